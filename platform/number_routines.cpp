@@ -1,0 +1,195 @@
+#include "number_routines.h"
+
+#include "runtime_error.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+[[noreturn]] void ThrowOverflow() {
+    throw RuntimeError(RuntimeError::Overflow, "Overflow");
+}
+
+// Walks a text's units, passing over the blanks, tabs and line feeds that
+// ReadNumber ignores wherever they stand.
+class NumberCursor {
+public:
+    explicit NumberCursor(std::u16string_view text) : text_(text) { SkipIgnored(); }
+
+    [[nodiscard]] char16_t Peek() const { return at_ < text_.size() ? text_[at_] : u'\0'; }
+    void Advance() {
+        ++at_;
+        SkipIgnored();
+    }
+    bool Take(char16_t unit) {
+        if (Peek() != unit) {
+            return false;
+        }
+        Advance();
+        return true;
+    }
+    bool TakeEither(char16_t upper, char16_t lower) { return Take(upper) || Take(lower); }
+
+private:
+    void SkipIgnored() {
+        while (at_ < text_.size() && (text_[at_] == u' ' || text_[at_] == u'\t' || text_[at_] == u'\n')) {
+            ++at_;
+        }
+    }
+
+    std::u16string_view text_;
+    std::size_t at_ = 0;
+};
+
+int DigitValue(char16_t unit, int radix) {
+    int value = radix;  // not a digit
+    if (unit >= u'0' && unit <= u'9') {
+        value = unit - u'0';
+    } else if (unit >= u'A' && unit <= u'F') {
+        value = unit - u'A' + 10;
+    } else if (unit >= u'a' && unit <= u'f') {
+        value = unit - u'a' + 10;
+    }
+    return value < radix ? value : -1;
+}
+
+double ReadRadixDigits(NumberCursor& cursor, int radix) {
+    double value = 0.0;
+    for (int digit = DigitValue(cursor.Peek(), radix); digit >= 0; digit = DigitValue(cursor.Peek(), radix)) {
+        value = value * radix + digit;
+        cursor.Advance();
+    }
+    return value;
+}
+
+// Reads sign, mantissa and exponent into plain ASCII for from_chars, which is
+// exact and, unlike strtod, ignores the locale that a toolkit may have set.
+double ReadDecimal(NumberCursor& cursor) {
+    const bool negative = cursor.Peek() == u'-';
+    if (negative || cursor.Peek() == u'+') {
+        cursor.Advance();
+    }
+
+    std::string mantissa;
+    int integerDigits = 0;
+    int firstNonZero = -1;  // index among all digits, for the overflow direction
+    int digitCount = 0;
+    bool seenPoint = false;
+    std::uint64_t smallWhole = 0;  // exact value while the text is short digits only
+    for (char16_t unit = cursor.Peek();; unit = cursor.Peek()) {
+        if (unit >= u'0' && unit <= u'9') {
+            if (firstNonZero < 0 && unit != u'0') {
+                firstNonZero = digitCount;
+            }
+            ++digitCount;
+            integerDigits += seenPoint ? 0 : 1;
+            smallWhole = smallWhole * 10 + static_cast<unsigned>(unit - u'0');
+        } else if (unit == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+        mantissa.push_back(static_cast<char>(unit));
+        cursor.Advance();
+    }
+    if (digitCount == 0) {
+        return 0.0;
+    }
+
+    long exponent = 0;
+    bool hasExponent = false;
+    if (cursor.TakeEither(u'E', u'e')) {
+        const bool negativeExponent = cursor.Peek() == u'-';
+        if (negativeExponent || cursor.Peek() == u'+') {
+            cursor.Advance();
+        }
+        constexpr long kExponentCap = 1'000'000;  // far beyond any double; keeps the sum in range
+        for (char16_t unit = cursor.Peek(); unit >= u'0' && unit <= u'9'; unit = cursor.Peek()) {
+            hasExponent = true;
+            exponent = std::min(exponent * 10 + (unit - u'0'), kExponentCap);
+            cursor.Advance();
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+
+    double magnitude = 0.0;
+    if (!seenPoint && !hasExponent && digitCount <= 15) {
+        magnitude = static_cast<double>(smallWhole);
+    } else {
+        if (hasExponent) {
+            mantissa += 'e' + std::to_string(exponent);
+        }
+        const auto [end, error] = std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), magnitude);
+        if (error == std::errc::result_out_of_range) {
+            const bool huge = firstNonZero >= 0 && integerDigits - firstNonZero + exponent > 0;
+            magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+double ReadNumber(std::u16string_view text) {
+    NumberCursor cursor(text);
+    if (cursor.Take(u'&')) {
+        if (cursor.TakeEither(u'H', u'h')) {
+            return ReadRadixDigits(cursor, 16);
+        }
+        if (cursor.TakeEither(u'O', u'o')) {
+            return ReadRadixDigits(cursor, 8);
+        }
+        return 0.0;
+    }
+    return ReadDecimal(cursor);
+}
+
+Text IntegerText(Long number) {
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return Text(digits.data(), end);
+}
+
+Text HexOf(double value) {
+    const double whole = std::nearbyint(value);
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())) {
+        ThrowOverflow();
+    }
+    auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole));
+    std::array<char16_t, 8> digits{};
+    auto first = digits.end();
+    do {
+        *--first = u"0123456789ABCDEF"[bits & 0xFU];
+        bits >>= 4U;
+    } while (bits != 0);
+    return Text(first, digits.end());
+}
+
+Integer ToInteger(double value) {
+    const double whole = std::nearbyint(value);
+    if (!(whole >= std::numeric_limits<Integer>::min() && whole <= std::numeric_limits<Integer>::max())) {
+        ThrowOverflow();
+    }
+    return static_cast<Integer>(whole);
+}
+
+Colour ComposeRGB(Integer red, Integer green, Integer blue) {
+    const auto part = [](Integer value) { return static_cast<Colour>(std::clamp<Integer>(value, 0, 255)); };
+    return part(red) | (part(green) << 8U) | (part(blue) << 16U);
+}
+
+double FloatChecked(double value) {
+    if (std::isnan(value)) {
+        throw RuntimeError(RuntimeError::InvalidFloatOperation, "Invalid floating-point operation");
+    }
+    if (std::isinf(value)) {
+        ThrowOverflow();
+    }
+    return value;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A run-time error of the platform. The program traps none of them; each
+// backend decides how one ends the program.
+class RuntimeError : public std::runtime_error {
+public:
+    enum Number : int {
+        InvalidProcedureCall = 5,
+        Overflow = 6,
+        InvalidFloatOperation = 16,
+        NoSuchControl = 340,
+    };
+
+    RuntimeError(Number number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
+
+    [[nodiscard]] Number number() const { return number_; }
+
+private:
+    Number number_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "types.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class Controls;
+class FormHandlers;
+struct FormDescription;
+
+// What the entry point hands to the platform's start operation.
+struct StartupRecord {
+    const FormDescription& startObject;  // the one window
+    // Makes the window's code once its controls exist.
+    std::unique_ptr<FormHandlers> (*createFormCode)(Controls& controls);
+    std::u16string_view applicationTitle;  // the title of every message box
+    std::u16string_view executableName;
+    Long locale;                            // 1033: English, United States
+    std::span<const std::uint8_t> iconFile;  // the icon group, as an .ico file
+};
+
+// Builds and shows the window, runs the event loop until the window is
+// closed, then ends the process: exit code 0, or non-zero after a run-time
+// error, which is shown first in a message titled with the application title.
+[[noreturn]] void Start(const StartupRecord& record);
