@@ -1,0 +1,26 @@
+#include "brenlo_startup.h"
+
+#include "brenlo.h"
+#include "brenlo_icon.h"
+#include "brenlo_window.h"
+#include "startup.h"
+
+namespace {
+
+std::unique_ptr<FormHandlers> CreateBrenlo(Controls& controls) {
+    return std::make_unique<Brenlo>(controls);
+}
+
+}  // namespace
+
+const StartupRecord& BrenloStartup() {
+    static const StartupRecord record{
+        .startObject = BrenloWindow(),
+        .createFormCode = CreateBrenlo,
+        .applicationTitle = u"Brenlo",
+        .executableName = u"Brenlo",
+        .locale = 1033,
+        .iconFile = BrenloIconFile(),
+    };
+    return record;
+}

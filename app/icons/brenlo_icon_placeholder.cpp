@@ -1,0 +1,5 @@
+#include "brenlo_icon.h"
+
+std::span<const std::uint8_t> BrenloIconFile() {
+    return {};
+}

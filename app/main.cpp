@@ -1,0 +1,6 @@
+#include "brenlo_startup.h"
+#include "startup.h"
+
+int main() {
+    Start(BrenloStartup());
+}
