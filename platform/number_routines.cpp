@@ -23,6 +23,7 @@ public:
     explicit NumberCursor(std::u16string_view text) : text_(text) { SkipIgnored(); }
 
     [[nodiscard]] char16_t Peek() const { return at_ < text_.size() ? text_[at_] : u'\0'; }
+    [[nodiscard]] std::size_t Position() const { return at_; }
     void Advance() {
         ++at_;
         SkipIgnored();
@@ -68,20 +69,21 @@ double ReadRadixDigits(NumberCursor& cursor, int radix) {
     return value;
 }
 
-// Reads sign, mantissa and exponent into plain ASCII for from_chars, which is
-// exact and, unlike strtod, ignores the locale that a toolkit may have set.
-double ReadDecimal(NumberCursor& cursor) {
+// Short runs of digits, the usual case, are read exactly on the spot; anything
+// else goes as plain ASCII to from_chars, which is exact and, unlike strtod,
+// ignores the locale that a toolkit may have set.
+double ReadDecimal(std::u16string_view text, NumberCursor& cursor) {
     const bool negative = cursor.Peek() == u'-';
     if (negative || cursor.Peek() == u'+') {
         cursor.Advance();
     }
 
-    std::string mantissa;
+    const std::size_t mantissaBegin = cursor.Position();
     int integerDigits = 0;
     int firstNonZero = -1;  // index among all digits, for the overflow direction
     int digitCount = 0;
     bool seenPoint = false;
-    std::uint64_t smallWhole = 0;  // exact value while the text is short digits only
+    std::uint64_t smallWhole = 0;
     for (char16_t unit = cursor.Peek();; unit = cursor.Peek()) {
         if (unit >= u'0' && unit <= u'9') {
             if (firstNonZero < 0 && unit != u'0') {
@@ -95,9 +97,9 @@ double ReadDecimal(NumberCursor& cursor) {
         } else {
             break;
         }
-        mantissa.push_back(static_cast<char>(unit));
         cursor.Advance();
     }
+    const std::size_t mantissaEnd = cursor.Position();
     if (digitCount == 0) {
         return 0.0;
     }
@@ -122,10 +124,16 @@ double ReadDecimal(NumberCursor& cursor) {
     if (!seenPoint && !hasExponent && digitCount <= 15) {
         magnitude = static_cast<double>(smallWhole);
     } else {
-        if (hasExponent) {
-            mantissa += 'e' + std::to_string(exponent);
+        std::string ascii;
+        for (const char16_t unit : text.substr(mantissaBegin, mantissaEnd - mantissaBegin)) {
+            if ((unit >= u'0' && unit <= u'9') || unit == u'.') {
+                ascii.push_back(static_cast<char>(unit));
+            }
         }
-        const auto [end, error] = std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), magnitude);
+        if (hasExponent) {
+            ascii += 'e' + std::to_string(exponent);
+        }
+        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), magnitude);
         if (error == std::errc::result_out_of_range) {
             const bool huge = firstNonZero >= 0 && integerDigits - firstNonZero + exponent > 0;
             magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
@@ -137,6 +145,18 @@ double ReadDecimal(NumberCursor& cursor) {
 }  // namespace
 
 double ReadNumber(std::u16string_view text) {
+    // A box usually holds a few plain digits: read those without the scanner.
+    if (!text.empty() && text.size() <= 15) {
+        std::uint64_t whole = 0;
+        std::size_t at = 0;
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+            whole = whole * 10 + static_cast<unsigned>(text[at] - u'0');
+        }
+        if (at == text.size()) {
+            return static_cast<double>(whole);
+        }
+    }
+
     NumberCursor cursor(text);
     if (cursor.Take(u'&')) {
         if (cursor.TakeEither(u'H', u'h')) {
@@ -147,13 +167,22 @@ double ReadNumber(std::u16string_view text) {
         }
         return 0.0;
     }
-    return ReadDecimal(cursor);
+    return ReadDecimal(text, cursor);
 }
 
 Text IntegerText(Long number) {
-    std::array<char, 12> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    return Text(digits.data(), end);
+    std::array<char16_t, 11> digits;  // sign and ten digits
+    auto first = digits.end();
+    // Works on the magnitude as unsigned so that the lowest Long has one too.
+    auto magnitude = number < 0 ? 0U - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) {
+        *--first = u'-';
+    }
+    return Text(first, digits.end());
 }
 
 Text HexOf(double value) {

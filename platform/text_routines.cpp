@@ -35,7 +35,16 @@ Long FindIn(Long start, std::u16string_view searched, std::u16string_view sought
     if (start < 1) {
         throw RuntimeError(RuntimeError::InvalidProcedureCall, "Invalid procedure call or argument");
     }
-    const auto found = searched.find(sought, static_cast<std::size_t>(start) - 1);
+    const auto from = static_cast<std::size_t>(start) - 1;
+    if (sought.size() == 1) {  // the usual case: a plain scan beats a substring search
+        for (std::size_t at = from; at < searched.size(); ++at) {
+            if (searched[at] == sought.front()) {
+                return static_cast<Long>(at) + 1;
+            }
+        }
+        return 0;
+    }
+    const auto found = searched.find(sought, from);
     return found == std::u16string_view::npos ? 0 : static_cast<Long>(found) + 1;
 }
 
@@ -44,7 +53,7 @@ Long LengthOf(std::u16string_view text) {
 }
 
 Text UpperOf(std::u16string_view text) {
-    Text upper(text.size(), u'\0');
-    std::transform(text.begin(), text.end(), upper.begin(), UpperUnit);
+    Text upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), UpperUnit);
     return upper;
 }

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-echo "Brenlo's logic is built and tested by scripts/test.sh; its window is not built yet."
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BUILD_TESTS=OFF -DBRENLO_BUILD_BENCHMARKS=OFF
+cmake --build build-release -j "$(nproc)"
+echo "Brenlo's logic is built (build-release); its window is not built yet. scripts/test.sh tests it."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brenlo and runs every test: the suite, the
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzz run and the benchmarks' checks.
+# fuzz run, and the benchmarks with their instruction-count goal.
+# FUZZ_SECONDS sets the fuzz run's length (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,9 +15,27 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENLO_WARNINGS
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENLO_WARNINGS_AS_ERRORS=ON \
     -DBRENLO_BUILD_BENCHMARKS=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:=60} s"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRENLO_BACKEND=none -DBRENLO_BUILD_TESTS=OFF -DBRENLO_BUILD_BENCHMARKS=OFF -DBRENLO_BUILD_FUZZERS=ON \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+cmake --build build-fuzz -j "$jobs"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+build-fuzz/fuzz/brenlo_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 |
+    grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))|ERROR|SUMMARY'
+test "${PIPESTATUS[0]}" -eq 0
+
+echo "== benchmarks (release build)"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BACKEND=none -DBRENLO_BUILD_TESTS=OFF
+cmake --build build-bench -j "$jobs"
+bash bench/count_instructions.sh build-bench
+build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.1

@@ -54,6 +54,7 @@ TEST(IntegerText, WritesDecimalDigitsWithoutBlankOrLeadingZero) {
     EXPECT_EQ(IntegerText(15), u"15");
     EXPECT_EQ(IntegerText(255), u"255");
     EXPECT_EQ(IntegerText(-5), u"-5");
+    EXPECT_EQ(IntegerText(-2147483647 - 1), u"-2147483648");
 }
 
 TEST(HexOf, RoundsTiesToEvenAndWritesUpperCaseWithoutLeadingZeros) {

@@ -26,8 +26,15 @@ std::string NameOf(Box box) {
 FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
     : description_(description), tracing_(tracing == Tracing::On) {
     for (const ControlDescription& control : description.controls) {
+        if (BoxArrayNamed(control.name) && control.index) {
+            members_ = std::max(members_, static_cast<std::size_t>(*control.index) + 1);
+        }
+    }
+    boxes_.resize(2 * members_);
+    for (const ControlDescription& control : description.controls) {
         if (const auto array = BoxArrayNamed(control.name); array && control.index) {
-            boxes_.push_back({{*array, *control.index}, Text(control.text), control.maxLength});
+            boxes_[static_cast<std::size_t>(*array) * members_ + static_cast<std::size_t>(*control.index)] = {
+                Text(control.text), control.maxLength, true};
         } else if (control.backColour) {
             backColour_ = *control.backColour;
         }
@@ -96,11 +103,11 @@ void FakeWindow::ForgetRecords() {
 }
 
 FakeWindow::BoxState& FakeWindow::StateOf(Box box) {
-    const auto found = std::find_if(boxes_.begin(), boxes_.end(), [box](const BoxState& s) { return s.box == box; });
-    if (found == boxes_.end()) {
+    const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
+    if (index >= members_ || !boxes_[static_cast<std::size_t>(box.array) * members_ + index].exists) {
         throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
     }
-    return *found;
+    return boxes_[static_cast<std::size_t>(box.array) * members_ + index];
 }
 
 void FakeWindow::Raise(Box box, BoxEvent event) {

@@ -3,7 +3,6 @@
 #include "controls.h"
 #include "types.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +44,9 @@ public:
 
 private:
     struct BoxState {
-        Box box;
         Text text;
-        int maxLength;
+        int maxLength = 0;
+        bool exists = false;
     };
 
     BoxState& StateOf(Box box);
@@ -56,7 +55,8 @@ private:
 
     const FormDescription& description_;
     FormHandlers* handlers_ = nullptr;
-    std::vector<BoxState> boxes_;
+    std::size_t members_ = 0;       // per array: the highest Index plus one
+    std::vector<BoxState> boxes_;  // by BoxArray, then Index
     Colour backColour_ = 0;
     std::vector<Text> messages_;
     std::vector<Colour> repaints_;
