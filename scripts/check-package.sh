@@ -45,6 +45,7 @@ desktop-file-validate "/usr/share/applications/$app_id.desktop"
 echo "== start the installed Brenlo and close its window"
 # Runs on the virtual screen: waits up to 20 s for the window, asks it to
 # close, then waits up to 10 s for the process to end and passes on its code.
+# shellcheck disable=SC2016  # expanded by the bash that xvfb-run starts
 run_and_close='
   /usr/bin/Brenlo & pid=$!
   window=
