@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and test frameworks
-  cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev valgrind
+  # toolchain (python3 writes the icon group) and test frameworks
+  cmake ninja-build g++ clang python3 libclang-rt-14-dev libgtest-dev libbenchmark-dev valgrind
   # Qt 6 window, its platform plugins and accessibility bridge
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 at-spi2-core libatspi2.0-0
   # the shared font's fallback face
   fonts-liberation
-  # real-window tests, screenshots and desktop metadata checks
-  xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev fakeroot
+  # real-window tests (scripts/close-window.py loads libX11), screenshots, desktop metadata checks
+  xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
   # the Windows build and its tests
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils
