@@ -11,7 +11,7 @@ packages=(
   # the shared font's fallback face
   fonts-liberation
   # real-window tests, screenshots and desktop metadata checks
-  xvfb xdotool x11-utils imagemagick desktop-file-utils appstream dpkg-dev fakeroot
+  xvfb xdotool x11-utils imagemagick libx11-dev desktop-file-utils appstream dpkg-dev fakeroot
   # the Windows build and its tests
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils

@@ -46,8 +46,9 @@ TextBox::TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A thin margin keeps three digits whole in a box 41 pixels wide.
-    document()->setDocumentMargin(1);
+    // Two pixels all round keep three bold digits, a caret and a whole line of
+    // the 18-pixel font inside a box of 41 by 28.
+    document()->setDocumentMargin(2);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);

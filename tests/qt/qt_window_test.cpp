@@ -306,8 +306,9 @@ void QtWindowTest::digitsStandWholeInTheBoxes() {
         QCOMPARE(edit->horizontalScrollBar()->isVisible(), false);
         const QFontMetrics metrics(edit->font());
         const int margin = qCeil(edit->document()->documentMargin());
-        QVERIFY(metrics.horizontalAdvance(text(b)) + 2 * margin <= edit->viewport()->width());
-        QVERIFY(metrics.height() + 2 * margin <= edit->viewport()->height());
+        // The text and the caret after it, and a whole line, inside the margins.
+        QVERIFY(metrics.horizontalAdvance(text(b)) + 1 + 2 * margin <= edit->viewport()->width());
+        QVERIFY(metrics.lineSpacing() + 2 * margin <= edit->viewport()->height());
         QCOMPARE(edit->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         // The whole text is on one line, so nothing wrapped out of sight.
         QCOMPARE(edit->document()->documentLayout()->documentSize().height(), 1.0);
