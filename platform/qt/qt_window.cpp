@@ -130,7 +130,9 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
         }
         case ControlClass::PictureBox:
             swatch_ = new Swatch(form_.get());
-            swatch_->setColour(control.backColour.value_or(0xFFFFFF));
+            if (control.backColour) {
+                swatch_->setColour(*control.backColour);
+            }
             tabStops.emplace_back(control.tabIndex, swatch_);
             widget = swatch_;
             break;
