@@ -9,6 +9,8 @@
 #include "startup.h"
 #include "window_description.h"
 
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -19,13 +21,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
-#include <QtMath>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 
 #include <memory>
 #include <span>
@@ -309,7 +309,12 @@ void QtWindowTest::digitsStandWholeInTheBoxes() {
         // The text and the caret after it, and a whole line, inside the margins.
         QVERIFY(metrics.horizontalAdvance(text(b)) + 1 + 2 * margin <= edit->viewport()->width());
         QVERIFY(metrics.lineSpacing() + 2 * margin <= edit->viewport()->height());
-        QCOMPARE(edit->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        // Right-justified: the text ends at the right margin, the slack on its left.
+        QTextCursor start(edit->document());
+        QTextCursor end(edit->document());
+        end.movePosition(QTextCursor::End);
+        QCOMPARE(edit->cursorRect(end).left(), edit->viewport()->width() - margin);
+        QCOMPARE(edit->cursorRect(start).left(), edit->cursorRect(end).left() - metrics.horizontalAdvance(text(b)));
         // The whole text is on one line, so nothing wrapped out of sight.
         QCOMPARE(edit->document()->documentLayout()->documentSize().height(), 1.0);
     }
