@@ -1,0 +1,33 @@
+#include "startup.h"
+
+#include "qt_window.h"
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int Run(const StartupRecord& record) {
+    // Brenlo takes no arguments, and Qt must not read its own options from the
+    // command line either: it sees the program's name alone.
+    static std::string programName = QStringView(record.executableName).toString().toStdString();
+    static char* argv[] = {programName.data(), nullptr};
+    static int argc = 1;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringView(record.executableName).toString());
+
+    QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
+    window.form().show();
+    const int code = QApplication::exec();
+    return window.hasStopped() ? EXIT_FAILURE : code;
+}
+
+}  // namespace
+
+void Start(const StartupRecord& record) {
+    std::exit(Run(record));
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds Brenlo and writes docs/brenlo.png: its window on a fresh X server
+# (Xvfb, no window manager, so no frame), after mixing a colour in it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target Brenlo
+
+work=$(mktemp -d)
+xvfb_pid=
+brenlo_pid=
+cleanup() {
+    [[ -n $brenlo_pid ]] && kill "$brenlo_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(cat "$work/display")
+
+QT_QPA_PLATFORM=xcb build/app/Brenlo &
+brenlo_pid=$!
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$brenlo_pid" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+    sleep 0.1
+done
+[[ -n $window ]] || { echo "Brenlo showed no window" >&2; exit 1; }
+
+# Green 128 in the decimal column, then blue C0 in the hex column.
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 124 168 click 1 key ctrl+a type 128
+xdotool mousemove --window "$window" 244 240 click 1 key ctrl+a type c0
+sleep 1
+
+eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print "x=" $4 } /Absolute upper-left Y/ { print "y=" $4 }
+                                    /Width:/ { print "w=" $2 } /Height:/ { print "h=" $2 }')"
+mkdir -p docs
+import -window root -crop "${w}x${h}+${x}+${y}" +repage docs/brenlo.png
+echo "wrote docs/brenlo.png (${w}x${h})"

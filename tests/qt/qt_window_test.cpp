@@ -1,0 +1,615 @@
+// The Qt window driven as a user drives it: key and mouse events go to the
+// window's QWindow, so focus, modality and shortcuts take their real path.
+
+#include "brenlo.h"
+#include "brenlo_startup.h"
+#include "brenlo_window.h"
+#include "qt_window.h"
+#include "runtime_error.h"
+#include "startup.h"
+#include "window_description.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QImageWriter>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QtMath>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr Box txtd(Integer index) { return {BoxArray::txtd, index}; }
+constexpr Box txtH(Integer index) { return {BoxArray::txtH, index}; }
+
+QString NameOf(Box box) {
+    return QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
+}
+
+QString Visible(QString text) {
+    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+}
+
+// Brenlo's own code, with a line in the log for each event that reaches it;
+// a Change line shows the text that the handler gets.
+class Recorder final : public FormHandlers {
+public:
+    Recorder(Controls& controls, QStringList& log) : brenlo(controls), controls_(controls), log_(log) {}
+
+    void txtd_Change(Integer Index) override {
+        logChange(txtd(Index));
+        brenlo.txtd_Change(Index);
+    }
+    void txtd_GotFocus(Integer Index) override {
+        log_ << QStringLiteral("txtd_GotFocus(%1)").arg(Index);
+        brenlo.txtd_GotFocus(Index);
+    }
+    void txtH_Change(Integer Index) override {
+        logChange(txtH(Index));
+        brenlo.txtH_Change(Index);
+    }
+    void txtH_GotFocus(Integer Index) override {
+        log_ << QStringLiteral("txtH_GotFocus(%1)").arg(Index);
+        brenlo.txtH_GotFocus(Index);
+    }
+
+    Brenlo brenlo;
+
+private:
+    void logChange(Box box) {
+        const QString name = NameOf(box);
+        log_ << QStringLiteral("%1_Change%2 \"%3\"")
+                    .arg(name.left(4), name.mid(4), Visible(QString::fromStdU16String(controls_.GetText(box))));
+    }
+
+    Controls& controls_;
+    QStringList& log_;
+};
+
+// Code whose GotFocus asks for a box that does not exist.
+class Faulty final : public FormHandlers {
+public:
+    Faulty(Controls& controls, int& calls) : controls_(controls), calls_(calls) {}
+
+    void txtd_Change(Integer) override { ++calls_; }
+    void txtd_GotFocus(Integer) override {
+        ++calls_;
+        controls_.GetText(txtd(3));
+    }
+    void txtH_Change(Integer) override { ++calls_; }
+    void txtH_GotFocus(Integer) override { ++calls_; }
+
+private:
+    Controls& controls_;
+    int& calls_;
+};
+
+struct SeenMessage {
+    QString title;
+    QString text;
+    int buttonCount = 0;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool keysChangedNothing = false;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Box)
+
+class QtWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstShow();
+    void geometryFollowsTheDescriptionThroughResizeAndMaximise();
+    void sharedFontResolvesToLiberationSansBold();
+    void digitsStandWholeInTheBoxes();
+    void accessibleNamesAndTexts();
+    void tabAndShiftTabGoRoundInTabIndexOrder();
+    void clicksFocusBoxesAndSwatchButNotLabels();
+    void decimalWorkedExample();
+    void hexWorkedExample();
+    void typingIntoAnEmptiedHexBoxKeepsTheCaret();
+    void messages_data();
+    void messages();
+    void aCharacterBeyondMaxLengthIsRefused_data();
+    void aCharacterBeyondMaxLengthIsRefused();
+    void enterInsertsCrLf();
+    void pasteInsertsWhatFits_data();
+    void pasteInsertsWhatFits();
+    void undoAndRedoRaiseChange();
+    void inputMethodCommitRaisesChangeAndFits();
+    void setTextRaisesChangeOnceAndOnlyForADifferentText();
+    void getTextReturnsWhatSetTextWrote_data();
+    void getTextReturnsWhatSetTextWrote();
+    void badIndexIsARuntimeError();
+    void runtimeErrorInAHandlerShowsItsMessageAndStops();
+    void iconComesFromTheIcoBytes();
+
+private:
+    void build(const QtWindow::FormCodeFactory& createFormCode);
+    QWidget* control(const QString& name) const;
+    QPlainTextEdit* box(Box box) const { return qobject_cast<QPlainTextEdit*>(control(NameOf(box))); }
+    QString text(Box box) const { return QString::fromStdU16String(window_->GetText(box)); }
+    QStringList texts() const;
+    QColor swatchColour() const;
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString& keys);
+    void click(QWidget* widget);
+    // Clicks into the box, selects its whole text and types over it.
+    void enter(Box box, const QString& keys);
+    // Reads the next message box and closes it with OK, after typing into the
+    // window behind it.
+    void answerNextMessage(SeenMessage& seen);
+
+    std::unique_ptr<QtWindow> window_;
+    QStringList log_;
+};
+
+void QtWindowTest::init() {
+    log_.clear();
+    build([this](Controls& controls) { return std::make_unique<Recorder>(controls, log_); });
+}
+
+void QtWindowTest::cleanup() {
+    window_.reset();
+}
+
+void QtWindowTest::build(const QtWindow::FormCodeFactory& createFormCode) {
+    window_.reset();
+    window_ = std::make_unique<QtWindow>(BrenloWindow(), createFormCode, BrenloStartup().applicationTitle);
+    window_->form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
+}
+
+QWidget* QtWindowTest::control(const QString& name) const {
+    auto* widget = window_->form().findChild<QWidget*>(name);
+    if (widget == nullptr) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return widget;
+}
+
+QStringList QtWindowTest::texts() const {
+    QStringList all;
+    for (Integer i = 0; i < 3; ++i) {
+        all << text(txtd(i)) << text(txtH(i));
+    }
+    return all;
+}
+
+QColor QtWindowTest::swatchColour() const {
+    QWidget* swatch = control(QStringLiteral("picC"));
+    return swatch->grab().toImage().pixelColor(swatch->rect().center());
+}
+
+void QtWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window_->form().windowHandle(), key, modifiers);
+}
+
+void QtWindowTest::type(const QString& keys) {
+    for (const QChar key : keys) {
+        QTest::keyClick(window_->form().windowHandle(), key.toLatin1());
+    }
+}
+
+void QtWindowTest::click(QWidget* widget) {
+    QTest::mouseClick(window_->form().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(&window_->form(), widget->rect().center()));
+}
+
+void QtWindowTest::enter(Box target, const QString& keys) {
+    click(box(target));
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::SelectAll);
+    type(keys);
+}
+
+void QtWindowTest::answerNextMessage(SeenMessage& seen) {
+    QTimer::singleShot(0, this, [this, &seen] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (message == nullptr) {
+            return;
+        }
+        seen.title = message->windowTitle();
+        seen.text = message->text();
+        seen.buttonCount = static_cast<int>(message->buttons().size());
+        seen.icon = message->icon();
+        seen.modality = message->windowModality();
+        const QStringList before = texts();
+        type(QStringLiteral("7"));
+        press(Qt::Key_Backspace);
+        seen.keysChangedNothing = texts() == before;
+        if (QAbstractButton* ok = message->button(QMessageBox::Ok)) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            message->reject();
+        }
+    });
+}
+
+void QtWindowTest::firstShow() {
+    build(BrenloStartup().createFormCode);
+    QCOMPARE(texts(), QStringList({"255", "FF", "255", "FF", "255", "FF"}));
+    QCOMPARE(swatchColour(), QColor(Qt::white));
+    QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("picC")));
+    QCOMPARE(window_->form().windowTitle(), QStringLiteral("Color and hex conversion demo"));
+    QCOMPARE(window_->form().size(), QSize(527, 307));
+    auto* code = dynamic_cast<Brenlo*>(&window_->formCode());
+    QVERIFY(code != nullptr);
+    QCOMPARE(code->decActiveValue(), False);
+}
+
+void QtWindowTest::geometryFollowsTheDescriptionThroughResizeAndMaximise() {
+    const auto expectPlaces = [this] {
+        const FormDescription& description = BrenloWindow();
+        QCOMPARE(window_->form().findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(),
+                 qsizetype(description.controls.size()));
+        for (const ControlDescription& c : description.controls) {
+            QString name = QString::fromLatin1(c.name.data(), qsizetype(c.name.size()));
+            if (c.index) {
+                name += QStringLiteral("(%1)").arg(*c.index);
+            }
+            QCOMPARE(control(name)->geometry(), QRect(PixelsOf(c.left), PixelsOf(c.top), PixelsOf(c.width),
+                                                      PixelsOf(c.height)));
+        }
+    };
+    expectPlaces();
+    window_->form().resize(800, 600);
+    QTRY_COMPARE(window_->form().size(), QSize(800, 600));
+    expectPlaces();
+    window_->form().resize(200, 100);
+    QTRY_COMPARE(window_->form().size(), QSize(200, 100));
+    expectPlaces();
+    window_->form().showMaximized();
+    QTRY_VERIFY(window_->form().isMaximized());
+    expectPlaces();
+}
+
+void QtWindowTest::sharedFontResolvesToLiberationSansBold() {
+    for (const char* name : {"txtd(0)", "txtH(2)", "Label1", "Label5"}) {
+        const QFontInfo info(control(QString::fromLatin1(name))->font());
+        QCOMPARE(info.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(info.pixelSize(), 18);
+        QVERIFY(info.bold());
+        QVERIFY(!info.italic());
+    }
+    const QFontInfo swatchFont(control(QStringLiteral("picC"))->font());
+    QVERIFY(!swatchFont.bold());
+    for (auto* label : window_->form().findChildren<QLabel*>()) {
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+}
+
+void QtWindowTest::digitsStandWholeInTheBoxes() {
+    for (const Box b : {txtd(0), txtH(0)}) {
+        QPlainTextEdit* edit = box(b);
+        QCOMPARE(edit->size(), QSize(41, 28));
+        QCOMPARE(edit->verticalScrollBar()->isVisible(), false);
+        QCOMPARE(edit->horizontalScrollBar()->isVisible(), false);
+        const QFontMetrics metrics(edit->font());
+        const int margin = qCeil(edit->document()->documentMargin());
+        // The text and the caret after it, and a whole line, inside the margins.
+        QVERIFY(metrics.horizontalAdvance(text(b)) + 1 + 2 * margin <= edit->viewport()->width());
+        QVERIFY(metrics.lineSpacing() + 2 * margin <= edit->viewport()->height());
+        // Right-justified: the text ends at the right margin, the slack on its left.
+        QTextCursor start(edit->document());
+        QTextCursor end(edit->document());
+        end.movePosition(QTextCursor::End);
+        QCOMPARE(edit->cursorRect(end).left(), edit->viewport()->width() - margin);
+        QCOMPARE(edit->cursorRect(start).left(), edit->cursorRect(end).left() - metrics.horizontalAdvance(text(b)));
+        // The whole text is on one line, so nothing wrapped out of sight.
+        QCOMPARE(edit->document()->documentLayout()->documentSize().height(), 1.0);
+    }
+}
+
+void QtWindowTest::accessibleNamesAndTexts() {
+    const std::vector<std::pair<QString, QString>> names = {
+        {"txtd(0)", "Red decimal"}, {"txtd(1)", "Green decimal"}, {"txtd(2)", "Blue decimal"},
+        {"txtH(0)", "Red hex"},     {"txtH(1)", "Green hex"},     {"txtH(2)", "Blue hex"},
+        {"picC", "Colour swatch"},  {"Label1", "Red"},            {"Label4", "Dec"},
+    };
+    for (const auto& [name, accessibleName] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(name));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+    enter(txtd(1), QStringLiteral("25"));
+    QAccessibleInterface* hex = QAccessible::queryAccessibleInterface(box(txtH(1)));
+    QCOMPARE(hex->role(), QAccessible::EditableText);
+    QVERIFY(hex->textInterface() != nullptr);
+    QCOMPARE(hex->textInterface()->text(0, hex->textInterface()->characterCount()), QStringLiteral("19"));
+}
+
+void QtWindowTest::tabAndShiftTabGoRoundInTabIndexOrder() {
+    const QStringList forward = {"txtd(0)", "txtd(1)", "txtd(2)", "txtH(0)", "txtH(1)", "txtH(2)", "picC"};
+    for (const QString& expected : forward) {
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control(expected));
+    }
+    QCOMPARE(log_, QStringList({"txtd_GotFocus(0)", "txtd_GotFocus(1)", "txtd_GotFocus(2)", "txtH_GotFocus(0)",
+                                "txtH_GotFocus(1)", "txtH_GotFocus(2)"}));
+    log_.clear();
+    for (auto expected = forward.crbegin() + 1; expected != forward.crend(); ++expected) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), control(*expected));
+    }
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("picC")));
+    QCOMPARE(log_, QStringList({"txtH_GotFocus(2)", "txtH_GotFocus(1)", "txtH_GotFocus(0)", "txtd_GotFocus(2)",
+                                "txtd_GotFocus(1)", "txtd_GotFocus(0)"}));
+    // Tab never goes into the text, whatever the modifiers. The box has room.
+    press(Qt::Key_Tab);
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    log_.clear();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    press(Qt::Key_Tab, Qt::AltModifier);
+    QCOMPARE(text(txtd(0)), QStringLiteral("25"));
+    QCOMPARE(log_, QStringList());
+}
+
+void QtWindowTest::clicksFocusBoxesAndSwatchButNotLabels() {
+    QWidget* const hex = control(QStringLiteral("txtH(1)"));
+    click(hex);
+    QCOMPARE(QApplication::focusWidget(), hex);
+    for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+        click(control(QString::fromLatin1(label)));
+        QCOMPARE(QApplication::focusWidget(), hex);
+    }
+    click(control(QStringLiteral("picC")));
+    QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("picC")));
+    click(box(txtd(2)));
+    QCOMPARE(log_, QStringList({"txtH_GotFocus(1)", "txtd_GotFocus(2)"}));
+}
+
+void QtWindowTest::decimalWorkedExample() {
+    enter(txtd(1), QStringLiteral("25"));
+    enter(txtd(2), QStringLiteral("0"));
+    QCOMPARE(texts(), QStringList({"255", "FF", "25", "19", "0", "0"}));
+    log_.clear();
+
+    click(box(txtd(1)));
+    press(Qt::Key_End);
+    type(QStringLiteral("5"));
+    QCOMPARE(texts(), QStringList({"255", "FF", "255", "FF", "0", "0"}));
+    QCOMPARE(swatchColour(), QColor(255, 255, 0));
+    QCOMPARE(log_, QStringList({"txtd_GotFocus(1)", "txtd_Change(1) \"255\"", "txtH_Change(1) \"FF\""}));
+}
+
+void QtWindowTest::hexWorkedExample() {
+    enter(txtH(0), QStringLiteral("a"));
+    QCOMPARE(texts(), QStringList({"10", "A", "255", "FF", "255", "FF"}));
+    QCOMPARE(swatchColour(), QColor(10, 255, 255));
+    // The outer Change sees "a"; the write-back of "A" nests a second one.
+    QCOMPARE(log_, QStringList({"txtH_GotFocus(0)", "txtH_Change(0) \"a\"", "txtH_Change(0) \"A\"",
+                                "txtd_Change(0) \"10\""}));
+    auto& recorder = dynamic_cast<Recorder&>(window_->formCode());
+    QCOMPARE(recorder.brenlo.decActiveValue(), False);
+}
+
+void QtWindowTest::typingIntoAnEmptiedHexBoxKeepsTheCaret() {
+    click(box(txtH(2)));
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::SelectAll);
+    press(Qt::Key_Delete);
+    QCOMPARE(text(txtH(2)), QString());
+    type(QStringLiteral("ab"));
+    QCOMPARE(text(txtH(2)), QStringLiteral("AB"));
+    QCOMPARE(text(txtd(2)), QStringLiteral("171"));
+    QCOMPARE(swatchColour(), QColor(255, 255, 171));
+    // Typed at the start, "c" leaves the caret after it: Backspace takes it away.
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Home);
+    type(QStringLiteral("c"));
+    QCOMPARE(text(txtH(2)), QStringLiteral("CA"));
+    press(Qt::Key_Backspace);
+    QCOMPARE(text(txtH(2)), QStringLiteral("A"));
+}
+
+void QtWindowTest::messages_data() {
+    QTest::addColumn<Box>("target");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("otherBox");
+    QTest::newRow("decimal above 255") << txtd(1) << "256" << "Enter a number between 0 and 255." << "19";
+    QTest::newRow("decimal below 0") << txtd(1) << "-1" << "Enter a number between 0 and 255." << "0";
+    QTest::newRow("not a hex digit") << txtH(2) << "g" << "Enter a number between 0 and FF." << "255";
+}
+
+void QtWindowTest::messages() {
+    QFETCH(Box, target);
+    QFETCH(QString, keys);
+    QFETCH(QString, message);
+    QFETCH(QString, otherBox);
+
+    SeenMessage seen;
+    enter(target, keys.chopped(1));
+    const QColor colourBefore = swatchColour();
+    answerNextMessage(seen);
+    type(keys.right(1));
+
+    QCOMPARE(seen.title, QStringLiteral("Brenlo"));
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.buttonCount, 1);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(seen.keysChangedNothing);
+    // The rejected text stays as typed, and nothing else changes.
+    QCOMPARE(text(target), keys);
+    QCOMPARE(text({target.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, target.Index}), otherBox);
+    QCOMPARE(swatchColour(), colourBefore);
+    // The focus comes back to the box, and that is no new GotFocus.
+    QTRY_COMPARE(QApplication::focusWidget(), control(NameOf(target)));
+    QVERIFY(log_.last().contains(QStringLiteral("_Change")));
+}
+
+void QtWindowTest::aCharacterBeyondMaxLengthIsRefused_data() {
+    QTest::addColumn<Box>("target");
+    QTest::addColumn<QString>("full");
+    QTest::newRow("4th character in a decimal box") << txtd(0) << "255";
+    QTest::newRow("3rd character in a hex box") << txtH(0) << "FF";
+}
+
+void QtWindowTest::aCharacterBeyondMaxLengthIsRefused() {
+    QFETCH(Box, target);
+    QFETCH(QString, full);
+    click(box(target));
+    press(Qt::Key_End);
+    log_.clear();
+    type(QStringLiteral("1"));
+    press(Qt::Key_Home);
+    type(QStringLiteral("1"));
+    press(Qt::Key_Return);
+    QCOMPARE(text(target), full);
+    QCOMPARE(log_, QStringList());
+    // In place of a selection a character fits again.
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    type(QStringLiteral("1"));
+    QCOMPARE(text(target), QStringLiteral("1") + full.mid(1));
+}
+
+void QtWindowTest::enterInsertsCrLf() {
+    // A line break is CR LF, two units: no room for one after two digits.
+    enter(txtd(0), QStringLiteral("12"));
+    press(Qt::Key_Return);
+    QCOMPARE(text(txtd(0)), QStringLiteral("12"));
+    press(Qt::Key_Backspace);
+    log_.clear();
+    press(Qt::Key_Return);
+    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
+    // Its hex text is already "1", so the write raises nothing.
+    QCOMPARE(log_, QStringList({"txtd_Change(0) \"1\\r\\n\""}));
+    QCOMPARE(text(txtH(0)), QStringLiteral("1"));
+    type(QStringLiteral("2"));
+    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
+    press(Qt::Key_Backspace);
+    QCOMPARE(text(txtd(0)), QStringLiteral("1"));
+}
+
+void QtWindowTest::pasteInsertsWhatFits_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("digits") << "1234" << "123";
+    QTest::newRow("lines") << "1\r\n2" << "1\r\n";
+    QTest::newRow("line break that does not fit") << "12\n3" << "12";
+}
+
+void QtWindowTest::pasteInsertsWhatFits() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, result);
+    QApplication::clipboard()->setText(clipboard);
+    click(box(txtd(2)));
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::SelectAll);
+    log_.clear();
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::Paste);
+    QCOMPARE(text(txtd(2)), result);
+    QCOMPARE(log_.first(), QStringLiteral("txtd_Change(2) \"%1\"").arg(Visible(result)));
+}
+
+void QtWindowTest::undoAndRedoRaiseChange() {
+    click(box(txtd(0)));
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    QCOMPARE(texts().mid(0, 2), QStringList({"25", "19"}));
+    log_.clear();
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::Undo);
+    QCOMPARE(texts().mid(0, 2), QStringList({"255", "FF"}));
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::Redo);
+    QCOMPARE(texts().mid(0, 2), QStringList({"25", "19"}));
+    QCOMPARE(log_, QStringList({"txtd_Change(0) \"255\"", "txtH_Change(0) \"FF\"", "txtd_Change(0) \"25\"",
+                                "txtH_Change(0) \"19\""}));
+}
+
+void QtWindowTest::inputMethodCommitRaisesChangeAndFits() {
+    enter(txtd(1), QStringLiteral("1"));
+    log_.clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("234"));
+    QApplication::sendEvent(box(txtd(1)), &commit);
+    QCOMPARE(text(txtd(1)), QStringLiteral("123"));
+    QCOMPARE(log_, QStringList({"txtd_Change(1) \"123\"", "txtH_Change(1) \"7B\""}));
+}
+
+void QtWindowTest::setTextRaisesChangeOnceAndOnlyForADifferentText() {
+    window_->SetText(txtH(0), u"FF");
+    QCOMPARE(log_, QStringList());
+    // decActive is False, so the hex handler acts and writes the decimal box.
+    window_->SetText(txtH(0), u"A0");
+    QCOMPARE(log_, QStringList({"txtH_Change(0) \"A0\"", "txtd_Change(0) \"160\""}));
+}
+
+void QtWindowTest::getTextReturnsWhatSetTextWrote_data() {
+    QTest::addColumn<QString>("written");
+    QTest::newRow("empty") << "";
+    QTest::newRow("CR LF") << "1\r\n2";
+    QTest::newRow("lone CR and LF") << "a\rb\nc";
+    QTest::newRow("tab, blank, no-break space") << "\t \u00A0x";
+    QTest::newRow("surrogate pair") << "\U0001F600";
+}
+
+void QtWindowTest::getTextReturnsWhatSetTextWrote() {
+    QFETCH(QString, written);
+    // A decimal box: with decActive False its handler returns at once.
+    window_->SetText(txtd(1), written.toStdU16String());
+    QCOMPARE(text(txtd(1)), written);
+}
+
+void QtWindowTest::badIndexIsARuntimeError() {
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->GetText(txtd(3)));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->SetText(txtH(-1), u"1"));
+    try {
+        window_->GetText(txtH(3));
+        QFAIL("no run-time error");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), RuntimeError::NoSuchControl);
+    }
+}
+
+void QtWindowTest::runtimeErrorInAHandlerShowsItsMessageAndStops() {
+    int calls = 0;
+    build([&calls](Controls& controls) { return std::make_unique<Faulty>(controls, calls); });
+    SeenMessage seen;
+    answerNextMessage(seen);
+    press(Qt::Key_Tab);
+    QCOMPARE(seen.title, QStringLiteral("Brenlo"));
+    QCOMPARE(seen.text, QStringLiteral("Run-time error '340':\n\nControl array element '3' doesn't exist"));
+    QVERIFY(window_->hasStopped());
+    QVERIFY(!window_->form().isVisible());
+    QCOMPARE(calls, 1);
+}
+
+void QtWindowTest::iconComesFromTheIcoBytes() {
+    QCOMPARE(window_->form().windowIcon().isNull(), true);
+
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::cyan);
+    QVERIFY(QImageWriter(&buffer, "ico").write(image));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(ico.constData()), std::size_t(ico.size()));
+    const QtWindow withIcon(BrenloWindow(), BrenloStartup().createFormCode, u"Brenlo", bytes);
+    const QIcon icon = withIcon.form().windowIcon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
+    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+}
+
+QTEST_MAIN(QtWindowTest)
+#include "qt_window_test.moc"

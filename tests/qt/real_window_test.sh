@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Brenlo's own executable on a fresh X server (Xvfb, no window manager): the
+# title and client size as X reads them, command-line arguments that change
+# nothing, and WM_DELETE_WINDOW ending it with exit code 0.
+# Usage: real_window_test.sh BRENLO CLOSE_WINDOW_SCRIPT
+set -euo pipefail
+
+brenlo=$1
+close_window=$2
+work=$(mktemp -d)
+xvfb_pid=
+brenlo_pid=
+cleanup() {
+    [[ -n $brenlo_pid ]] && kill "$brenlo_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# -displayfd picks a free display, so parallel tests never share one.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+export QT_QPA_PLATFORM=xcb
+
+# Starts Brenlo with the given arguments and sets `window` to its window.
+start_brenlo() {
+    "$brenlo" "$@" &
+    brenlo_pid=$!
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$brenlo_pid" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+        sleep 0.1
+    done
+    [[ -n $window ]] || fail "no window for Brenlo $*"
+    sleep 1  # let it paint
+}
+
+check_window() {
+    local names size
+    names=$(xprop -id "$window" -notype WM_NAME _NET_WM_NAME)
+    [[ $names == $'WM_NAME = "Color and hex conversion demo"\n_NET_WM_NAME = "Color and hex conversion demo"' ]] ||
+        fail "title: $names"
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [[ $size == 527x307 ]] || fail "client size $size, not 527x307"
+}
+
+close_brenlo() {
+    local status=0
+    python3 "$close_window" "$window" || fail "could not send WM_DELETE_WINDOW"
+    for _ in $(seq 100); do
+        kill -0 "$brenlo_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$brenlo_pid" || status=$?
+    brenlo_pid=
+    [[ $status -eq 0 ]] || fail "exit code $status after WM_DELETE_WINDOW"
+}
+
+start_brenlo
+check_window
+import -window "$window" "$work/plain.png"
+close_brenlo
+
+# Qt's own options among them: none may reach Qt.
+start_brenlo -reverse -style windows -qwindowtitle Other -qwindowgeometry 200x100+10+10 -platform offscreen extra
+check_window
+import -window "$window" "$work/with-arguments.png"
+close_brenlo
+
+differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1) || true
+[[ $differing == 0 ]] || fail "the window differs with arguments: $differing pixels"
+echo "real window: title, size, arguments and closing as expected"
