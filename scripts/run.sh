@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Brenlo and starts it.
+# Installs what is missing, builds Brenlo and starts it on the desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BUILD_TESTS=OFF -DBRENLO_BUILD_BENCHMARKS=OFF
 cmake --build build-release -j "$(nproc)"
-echo "Brenlo's logic is built (build-release); its window is not built yet. scripts/test.sh tests it."
+exec build-release/app/Brenlo

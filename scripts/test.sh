@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brenlo and runs every test: the suite, the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzz run, and the benchmarks with their instruction-count goal.
+# Debian package, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded fuzz run, and the benchmarks with their
+# instruction-count goal.
 # FUZZ_SECONDS sets the fuzz run's length (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,9 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENLO_WARNINGS_AS_ERRORS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian package: build, install, start, close, remove"
+bash scripts/check-package.sh build
 
 echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENLO_WARNINGS_AS_ERRORS=ON \
