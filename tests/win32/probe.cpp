@@ -1,5 +1,5 @@
 // Reports the state of a running Brenlo window, for the tests that drive it
-// with real key presses: its caption, client size and icon, each control by
+// with real key presses: its caption, client size and frame, each control by
 // its place, the texts of the boxes, where the focus is and any message box.
 // Controls are named by where they should stand, so a control out of place
 // shows up as "?".
@@ -69,8 +69,9 @@ void ReportControls(HWND form) {
     for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         RECT rect;
         GetWindowRect(child, &rect);
-        std::printf("control %s %s text %s centre %ld,%ld\n", NameOf(form, child), Utf8(ClassOf(child)).c_str(),
-                    Quoted(TextOf(child)).c_str(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        const char* name = NameOf(form, child);
+        std::printf("control %s %s %s\n", name, Utf8(ClassOf(child)).c_str(), Quoted(TextOf(child)).c_str());
+        std::printf("centre %s %ld %ld\n", name, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
 }
 
@@ -138,9 +139,8 @@ int main() {
     RECT client;
     GetClientRect(form, &client);
     const LONG style = GetWindowLongW(form, GWL_STYLE);
-    std::printf("window %s client %ldx%ld overlapped %s icon %s\n", Quoted(TextOf(form)).c_str(), client.right,
-                client.bottom, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no",
-                GetClassLongPtrW(form, GCLP_HICON) != 0 ? "yes" : "no");
+    std::printf("window %s client %ldx%ld overlapped %s\n", Quoted(TextOf(form)).c_str(), client.right,
+                client.bottom, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no");
     ReportControls(form);
     ReportFocus(form);
     ReportMessageBox(form);

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Runs the 64-bit Brenlo.exe under wine64 in a private X server and drives it
+# with real key presses and clicks (xdotool). The probe reads the window back
+# through Win32; the swatch's colour is read from the screen.
+# Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe work-folder
+# Exit code 77 (skipped) where wine64 is missing.
+set -euo pipefail
+exe=$1
+probe_exe=$2
+work=$3
+
+wine=""
+while read -r file; do
+    [[ ${file##*/} == wine64 && -f $file && -x $file ]] && wine=$file
+done < <(dpkg -L wine64 2>/dev/null || true)
+if [[ -z $wine ]]; then
+    echo "SKIPPED: wine64 not installed"
+    exit 77
+fi
+wineserver=${wine%/*}/wineserver
+
+mkdir -p "$work"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid="" brenlo_pid=""
+cleanup() {
+    [[ -n $brenlo_pid ]] && kill "$brenlo_pid" 2>/dev/null
+    "$wineserver" -k 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    true
+}
+trap cleanup EXIT
+
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "creating the wine prefix (slow the first time)"
+    timeout 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+fi
+
+passed=0 failed=0
+pass() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1"; failed=$((failed + 1)); }
+
+state=""
+probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r'); }
+
+# Waits (a few seconds at most) until the probe reports every given line.
+expect() {
+    local what=$1 line missing
+    shift
+    for _ in $(seq 15); do
+        probe
+        missing=""
+        for line in "$@"; do
+            grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
+        done
+        [[ -z $missing ]] && { pass "$what"; return; }
+        sleep 0.3
+    done
+    fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
+}
+
+centre() { probe; sed -n "s/^centre $1 //p" <<<"$state"; }
+
+swatch_colour() {
+    local x y
+    read -r x y < <(centre picC)
+    import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
+}
+
+expect_swatch() {
+    local colour=""
+    for _ in $(seq 10); do
+        colour=$(swatch_colour)
+        [[ $colour == "$1" ]] && { pass "swatch shows $1"; return; }
+        sleep 0.3
+    done
+    fail "swatch shows $colour, expected $1"
+}
+
+click() {
+    local x y
+    read -r x y < <(centre "$1")
+    xdotool mousemove "$x" "$y" click 1
+}
+
+# Selects the whole text of the focused box and types over it.
+type_over() {
+    xdotool key --delay 50 ctrl+End ctrl+shift+Home
+    xdotool type --delay 120 "$1"
+}
+
+"$wine" "$exe" >"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+for _ in $(seq 60); do "$wine" "$probe_exe" >/dev/null 2>&1 && break; sleep 0.5; done
+
+expect "window: caption, client size and frame" \
+    'window "Color and hex conversion demo" client 527x307 overlapped yes'
+expect "first texts, classes and places of the twelve controls" \
+    'control txtd(0) Edit "255"' 'control txtd(1) Edit "255"' 'control txtd(2) Edit "255"' \
+    'control txtH(0) Edit "FF"' 'control txtH(1) Edit "FF"' 'control txtH(2) Edit "FF"' \
+    'control picC BrenloPictureBox ""' 'control Label1 Static "Red"' 'control Label2 Static "Green"' \
+    'control Label3 Static "Blue"' 'control Label4 Static "Dec"' 'control Label5 Static "Hex"'
+expect "first focus in the swatch, no message" 'focus picC' 'message none'
+expect_swatch '#FFFFFF'
+
+window_id=$(xdotool search --name '^Color and hex conversion demo$' | head -1)
+# Another process cannot read a window's class icon under wine; its X window
+# carries the icon that wine took from it.
+icons=$(xprop -id "$window_id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+if [[ $icons == "Icon (32 x 32) Icon (16 x 16) " ]]; then pass "the window shows the icon"; else
+    fail "the window's icons are: $icons"; fi
+
+xdotool windowfocus --sync "$window_id"
+for box in 'txtd(0)' 'txtd(1)' 'txtd(2)' 'txtH(0)' 'txtH(1)' 'txtH(2)' picC; do
+    xdotool key Tab
+    expect "Tab moves the focus to $box" "focus $box"
+done
+xdotool key shift+Tab
+expect "Shift+Tab from the swatch goes to txtH(2)" 'focus txtH(2)'
+
+click 'txtd(1)'
+expect "a click puts the focus in txtd(1)" 'focus txtd(1)'
+type_over 16
+expect "decimal 16 gives hex 10" 'control txtd(1) Edit "16"' 'control txtH(1) Edit "10"'
+expect_swatch '#FF10FF'
+
+click 'txtH(2)'
+type_over ab
+expect "hex ab is upper-cased as typed and gives 171" 'control txtH(2) Edit "AB"' 'control txtd(2) Edit "171"'
+expect_swatch '#FF10AB'
+xdotool type --delay 120 c
+sleep 0.5
+expect "a third character in a hex box is refused" 'control txtH(2) Edit "AB"' 'message none'
+
+click Label1
+sleep 0.3
+expect "a click on a label leaves the focus where it was" 'focus txtH(2)'
+
+click 'txtd(0)'
+type_over 1
+xdotool key Return
+expect "Enter inserts a line break" 'control txtd(0) Edit "1\r\n"' 'control txtH(0) Edit "1"'
+
+type_over 300
+expect "300 raises the decimal message" 'message title "Brenlo"' \
+    'message text "Enter a number between 0 and 255."' 'message buttons "OK"' 'message icon no'
+xdotool key Return
+expect "the rejected decimal text stays, its row keeps the hex of 30" 'message none' \
+    'control txtd(0) Edit "300"' 'control txtH(0) Edit "1E"'
+expect_swatch '#1E10AB'
+
+click 'txtH(0)'
+type_over g
+expect "g raises the hex message" 'message title "Brenlo"' \
+    'message text "Enter a number between 0 and FF."' 'message buttons "OK"' 'message icon no'
+xdotool key Return
+expect "the rejected hex text stays as typed" 'message none' 'control txtH(0) Edit "g"' \
+    'control txtd(0) Edit "300"'
+
+xdotool key alt+F4
+exit_code=timeout
+for _ in $(seq 40); do
+    if ! kill -0 "$brenlo_pid" 2>/dev/null; then
+        wait "$brenlo_pid" && exit_code=0 || exit_code=$?
+        break
+    fi
+    sleep 0.25
+done
+brenlo_pid=""
+if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
+    fail "after Alt+F4 the program's exit code is $exit_code"; fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
