@@ -192,7 +192,8 @@ void FormWindow::SetText(Box box, const Text& text) {
     DWORD selectionEnd = 0;
     SendMessageW(control.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                  reinterpret_cast<LPARAM>(&selectionEnd));
-    // The edit control's own EN_CHANGE would be a second Change for this write.
+    // A single-line edit control notifies EN_CHANGE for the write itself,
+    // which would be a second Change.
     settingText_ = control.hwnd;
     const BOOL written = SetWindowTextW(control.hwnd, WideOf(text));
     settingText_ = nullptr;

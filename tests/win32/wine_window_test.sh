@@ -3,44 +3,19 @@
 # with real key presses and clicks (xdotool). The probe reads the window back
 # through Win32; the swatch's colour is read from the screen.
 # Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe work-folder
-# Exit code 77 (skipped) where wine64 is missing.
 set -euo pipefail
 exe=$1
 probe_exe=$2
 work=$3
 
-wine=""
-while read -r file; do
-    [[ ${file##*/} == wine64 && -f $file && -x $file ]] && wine=$file
-done < <(dpkg -L wine64 2>/dev/null || true)
-if [[ -z $wine ]]; then
-    echo "SKIPPED: wine64 not installed"
-    exit 77
-fi
-wineserver=${wine%/*}/wineserver
+source "$(dirname "$0")/wine_env.sh" "$work"
 
-mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-xvfb_pid="" brenlo_pid=""
-cleanup() {
+brenlo_pid=""
+stop_brenlo() {
     [[ -n $brenlo_pid ]] && kill "$brenlo_pid" 2>/dev/null
-    "$wineserver" -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    true
+    stop_wine
 }
-trap cleanup EXIT
-
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    echo "creating the wine prefix (slow the first time)"
-    timeout 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
-fi
+trap stop_brenlo EXIT
 
 passed=0 failed=0
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
