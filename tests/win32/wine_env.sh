@@ -17,9 +17,8 @@ export WINEPREFIX=$wine_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 
 xvfb_pid=""
 stop_wine() {
-    "$wineserver" -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    true
+    "$wineserver" -k 2>/dev/null || true
+    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap stop_wine EXIT
 

@@ -12,7 +12,7 @@ source "$(dirname "$0")/wine_env.sh" "$work"
 
 brenlo_pid=""
 stop_brenlo() {
-    [[ -n $brenlo_pid ]] && kill "$brenlo_pid" 2>/dev/null
+    [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
     stop_wine
 }
 trap stop_brenlo EXIT
@@ -22,7 +22,8 @@ pass() { echo "ok   $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
 state=""
-probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r'); }
+# No window yet (the probe's exit code 1) is a state like any other.
+probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r') || true; }
 
 # Waits (a few seconds at most) until the probe reports every given line.
 expect() {
@@ -69,6 +70,15 @@ type_over() {
     xdotool key --delay 50 ctrl+End ctrl+shift+Home
     xdotool type --delay 120 "$1"
 }
+
+dots_per_inch() {
+    if [[ $1 == 96 ]]; then
+        "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    else
+        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    fi
+}
+dots_per_inch 96  # the places above are in pixels at 96
 
 "$wine" "$exe" >"$work/brenlo.log" 2>&1 &
 brenlo_pid=$!
@@ -150,6 +160,14 @@ done
 brenlo_pid=""
 if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
     fail "after Alt+F4 the program's exit code is $exit_code"; fi
+
+# Twips become pixels by the screen's density.
+dots_per_inch 144
+"$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+expect "at 144 dots per inch the client area is 790x460" \
+    'window "Color and hex conversion demo" client 790x460 overlapped yes'
+dots_per_inch 96
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
