@@ -49,17 +49,6 @@ DWORD AlignmentStyle(const ControlDescription& control) {
     return edit ? ES_LEFT : SS_LEFT;
 }
 
-Text WindowText(HWND hwnd) {
-    Text text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    SetLastError(0);
-    const int length = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
-    if (length == 0 && GetLastError() != 0) {
-        ThrowLastError("GetWindowTextW");
-    }
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 }  // namespace
 
 FormWindow::FormWindow(const FormDescription& description, std::u16string_view messageTitle)
@@ -149,18 +138,16 @@ void FormWindow::CreateControl(const ControlDescription& control, SIZE dotsPerIn
 }
 
 HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
-    const auto made = std::ranges::find(fonts_, &font, &std::pair<const FontDescription*, HFONT>::first);
-    if (made != fonts_.end()) {
-        return made->second;
+    auto [made, isNew] = fonts_.try_emplace(&font);
+    if (isNew) {
+        // A negative height asks for the character height, not the cell's.
+        made->second = Checked(CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight,
+                                           font.italic, font.underline, font.strikeOut,
+                                           static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
+                               "CreateFontW");
     }
-    // A negative height asks for the character height, not the cell's.
-    HFONT handle = Checked(CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight,
-                                       font.italic, font.underline, font.strikeOut,
-                                       static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
-                           "CreateFontW");
-    fonts_.emplace_back(&font, handle);
-    return handle;
+    return made->second;
 }
 
 void FormWindow::Show(int showCommand) {

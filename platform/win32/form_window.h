@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct ControlDescription;
@@ -56,7 +56,7 @@ private:
     Text messageTitle_;
     HWND hwnd_ = nullptr;
     std::vector<Control> controls_;  // in tab order, which is also their z-order
-    std::vector<std::pair<const FontDescription*, HFONT>> fonts_;
+    std::map<const FontDescription*, HFONT> fonts_;
     HWND focus_ = nullptr;         // where the focus goes when the window is activated
     HWND settingText_ = nullptr;   // the box whose own change notice SetText swallows
     FormHandlers* handlers_ = nullptr;

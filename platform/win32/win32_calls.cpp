@@ -31,6 +31,17 @@ Text Widened(const std::string& narrow) {
 
 }  // namespace
 
+Text WindowText(HWND hwnd) {
+    Text text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    SetLastError(0);
+    const int length = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
+    if (length == 0 && GetLastError() != 0) {
+        ThrowLastError("GetWindowTextW");
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
 void ThrowLastError(const char* call) {
     const DWORD code = GetLastError();
     throw RuntimeError(RuntimeError::InvalidProcedureCall, std::string(call) + " failed: " + SystemMessage(code));

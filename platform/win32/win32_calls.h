@@ -11,6 +11,9 @@ inline const wchar_t* WideOf(const Text& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
+// The text of a window or control.
+Text WindowText(HWND hwnd);
+
 // A failed Win32 call is a run-time error, described with the system's message.
 [[noreturn]] void ThrowLastError(const char* call);
 
