@@ -2,11 +2,12 @@
 # Runs the 64-bit Brenlo.exe under wine64 in a private X server and drives it
 # with real key presses and clicks (xdotool). The probe reads the window back
 # through Win32; the swatch's colour is read from the screen.
-# Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe work-folder
+# Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe brenlo_failing_start.exe work-folder
 set -euo pipefail
 exe=$1
 probe_exe=$2
-work=$3
+failing_exe=$3
+work=$4
 
 source "$(dirname "$0")/wine_env.sh" "$work"
 
@@ -148,18 +149,40 @@ xdotool key Return
 expect "the rejected hex text stays as typed" 'message none' 'control txtH(0) Edit "g"' \
     'control txtd(0) Edit "300"'
 
+# Waits a few seconds for the running program to end: exit_code is its exit
+# code, or "running".
+wait_for_exit() {
+    exit_code=running
+    for _ in $(seq 40); do
+        if ! kill -0 "$brenlo_pid" 2>/dev/null; then
+            wait "$brenlo_pid" && exit_code=0 || exit_code=$?
+            brenlo_pid=""
+            return
+        fi
+        sleep 0.25
+    done
+}
+
 xdotool key alt+F4
-exit_code=timeout
-for _ in $(seq 40); do
-    if ! kill -0 "$brenlo_pid" 2>/dev/null; then
-        wait "$brenlo_pid" && exit_code=0 || exit_code=$?
-        break
-    fi
-    sleep 0.25
-done
-brenlo_pid=""
+wait_for_exit
 if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
     fail "after Alt+F4 the program's exit code is $exit_code"; fi
+
+# A run-time error in a handler is shown, then ends the program.
+"$wine" "$failing_exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+expect "a program with failing window code shows its window" 'focus picC'
+xdotool windowfocus --sync "$(xdotool search --name '^Color and hex conversion demo$' | head -1)"
+xdotool key Tab End BackSpace
+expect "a run-time error in a handler is shown with the application title" 'message title "Brenlo"' \
+    "message text \"Run-time error '340':\\n\\nControl array element txtd(3) doesn't exist\"" \
+    'message buttons "OK"'
+# With no window manager the X input focus can stay on the window; give it to the message.
+xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
+xdotool key Return
+wait_for_exit
+if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
+    fail "after the run-time error the program's exit code is $exit_code"; fi
 
 # Twips become pixels by the screen's density.
 dots_per_inch 144
