@@ -1,0 +1,301 @@
+#include "form_window.h"
+
+#include "runtime_error.h"
+#include "swatch.h"
+#include "win32_calls.h"
+#include "window_description.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"BrenloForm";
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr int kIconResource = 1;
+
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    // A build without the icon resource still gets a window, with the default icon.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        ThrowLastError("RegisterClassExW");
+    }
+}
+
+SIZE ScreenDotsPerInch() {
+    HDC screen = Checked(GetDC(nullptr), "GetDC");
+    const SIZE dotsPerInch{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+    ReleaseDC(nullptr, screen);
+    return dotsPerInch;
+}
+
+DWORD AlignmentStyle(const ControlDescription& control) {
+    const bool edit = control.kind == ControlClass::TextBox;
+    switch (control.alignment) {
+    case Alignment::RightJustify:
+        return edit ? ES_RIGHT : SS_RIGHT;
+    case Alignment::Center:
+        return edit ? ES_CENTER : SS_CENTER;
+    case Alignment::LeftJustify:
+        break;
+    }
+    return edit ? ES_LEFT : SS_LEFT;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const FormDescription& description, std::u16string_view messageTitle)
+    : description_(description), messageTitle_(messageTitle) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterFormClass(instance, WindowProcedure);
+    RegisterSwatchClass(instance);
+
+    const SIZE dotsPerInch = ScreenDotsPerInch();
+    RECT frame{0, 0, PixelsOf(description.clientWidth, dotsPerInch.cx),
+               PixelsOf(description.clientHeight, dotsPerInch.cy)};
+    Checked(AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0), "AdjustWindowRectEx");
+    Checked(CreateWindowExW(0, kFormClass, WideOf(Text(description.caption)), kFormStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                            instance, this),
+            "CreateWindowExW");
+
+    // Created in tab order, the z-order is the tab order that Tab follows.
+    std::vector<const ControlDescription*> inTabOrder;
+    for (const ControlDescription& control : description.controls) {
+        inTabOrder.push_back(&control);
+    }
+    std::ranges::stable_sort(inTabOrder, {}, &ControlDescription::tabIndex);
+    controls_.reserve(inTabOrder.size());
+    for (const ControlDescription* control : inTabOrder) {
+        CreateControl(*control, dotsPerInch);
+    }
+    const auto first = std::ranges::find_if(controls_, [](const Control& control) {
+        return control.description->kind != ControlClass::Label;
+    });
+    focus_ = first != controls_.end() ? first->hwnd : nullptr;
+}
+
+FormWindow::~FormWindow() {
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+    for (const auto& [description, font] : fonts_) {
+        DeleteObject(font);
+    }
+}
+
+void FormWindow::CreateControl(const ControlDescription& control, SIZE dotsPerInch) {
+    const wchar_t* windowClass = kSwatchClass;
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD extendedStyle = WS_EX_CLIENTEDGE;
+    switch (control.kind) {
+    case ControlClass::TextBox:
+        windowClass = L"EDIT";
+        style |= WS_TABSTOP | AlignmentStyle(control);
+        // No scroll bars; without ES_AUTOVSCROLL a line break that does not fit would be refused.
+        style |= control.multiLine ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
+        break;
+    case ControlClass::Label:
+        windowClass = L"STATIC";
+        style |= AlignmentStyle(control);
+        extendedStyle = 0;
+        break;
+    case ControlClass::PictureBox:
+        style |= WS_TABSTOP;
+        break;
+    }
+    HWND hwnd = Checked(CreateWindowExW(extendedStyle, windowClass, WideOf(Text(control.text)), style,
+                                        PixelsOf(control.left, dotsPerInch.cx), PixelsOf(control.top, dotsPerInch.cy),
+                                        PixelsOf(control.width, dotsPerInch.cx),
+                                        PixelsOf(control.height, dotsPerInch.cy), hwnd_, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr),
+                        "CreateWindowExW");
+    if (control.font != nullptr) {
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*control.font, dotsPerInch.cy)), FALSE);
+    }
+    if (control.kind == ControlClass::TextBox) {
+        // The font's own margins would wrap a full box onto a second line.
+        SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+        if (control.maxLength > 0) {
+            SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(control.maxLength), 0);
+        }
+    }
+    if (control.kind == ControlClass::PictureBox) {
+        SetSwatchColour(hwnd, control.backColour.value_or(GetSysColor(COLOR_BTNFACE)));
+    }
+    std::optional<Box> box;
+    if (const auto array = BoxArrayNamed(control.name); array && control.index) {
+        box = Box{*array, *control.index};
+    }
+    controls_.push_back({&control, hwnd, box, Text(control.text)});
+}
+
+HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
+    auto [made, isNew] = fonts_.try_emplace(&font);
+    if (isNew) {
+        // A negative height asks for the character height, not the cell's.
+        made->second = Checked(CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight,
+                                           font.italic, font.underline, font.strikeOut,
+                                           static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
+                               "CreateFontW");
+    }
+    return made->second;
+}
+
+void FormWindow::Show(int showCommand) {
+    ShowWindow(hwnd_, showCommand);
+    Checked(UpdateWindow(hwnd_), "UpdateWindow");
+}
+
+void FormWindow::MoveFocus(bool backwards) {
+    HWND from = GetFocus();
+    if (from != nullptr && !IsChild(hwnd_, from)) {
+        from = nullptr;
+    }
+    if (HWND next = GetNextDlgTabItem(hwnd_, from, backwards)) {
+        SetFocus(next);
+    }
+}
+
+Text FormWindow::GetText(Box box) {
+    return WindowText(BoxControl(box).hwnd);
+}
+
+void FormWindow::SetText(Box box, const Text& text) {
+    Control& control = BoxControl(box);
+    const Text old = WindowText(control.hwnd);
+    if (text == old) {
+        return;
+    }
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessageW(control.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                 reinterpret_cast<LPARAM>(&selectionEnd));
+    // A single-line edit control notifies EN_CHANGE for the write itself,
+    // which would be a second Change.
+    settingText_ = control.hwnd;
+    const BOOL written = SetWindowTextW(control.hwnd, WideOf(text));
+    settingText_ = nullptr;
+    Checked(written, "SetWindowTextW");
+    // Writing moves the caret to the start; a rewrite of the box being typed
+    // into, such as upper-casing it, must leave the caret where the typing goes on.
+    if (text.size() == old.size()) {
+        SendMessageW(control.hwnd, EM_SETSEL, selectionStart, static_cast<LPARAM>(selectionEnd));
+    }
+    control.shown = text;
+    Raise(control, BoxEvent::Change);
+}
+
+void FormWindow::SetBackColour(Colour colour) {
+    const auto swatch = std::ranges::find_if(controls_, [](const Control& control) {
+        return control.description->kind == ControlClass::PictureBox;
+    });
+    if (swatch == controls_.end()) {
+        throw RuntimeError(RuntimeError::NoSuchControl, "The window has no picture box");
+    }
+    SetSwatchColour(swatch->hwnd, colour);  // Colour has COLORREF's layout
+}
+
+void FormWindow::ShowMessage(const Text& prompt) {
+    Checked(MessageBoxW(hwnd_, WideOf(prompt), WideOf(messageTitle_), MB_OK), "MessageBoxW");
+}
+
+FormWindow::Control& FormWindow::BoxControl(Box box) {
+    const auto found = std::ranges::find(controls_, std::optional<Box>(box), &Control::box);
+    if (found == controls_.end()) {
+        const char* array = box.array == BoxArray::txtd ? "txtd" : "txtH";
+        throw RuntimeError(RuntimeError::NoSuchControl, std::string("Control array element ") + array + "(" +
+                                                            std::to_string(box.Index) + ") doesn't exist");
+    }
+    return *found;
+}
+
+void FormWindow::Raise(const Control& control, BoxEvent event) {
+    if (handlers_ == nullptr) {
+        return;
+    }
+    for (const EventBinding& binding : description_.events) {
+        if (binding.array == control.box->array && binding.event == event) {
+            (handlers_->*binding.handler)(control.box->Index);
+        }
+    }
+}
+
+void FormWindow::Notify(HWND child, WORD code) {
+    const auto found = std::ranges::find(controls_, child, &Control::hwnd);
+    if (found == controls_.end() || !found->box) {
+        return;
+    }
+    if (code == EN_SETFOCUS) {
+        Raise(*found, BoxEvent::GotFocus);
+    } else if (code == EN_CHANGE && child != settingText_) {
+        // Typing over a selection with the same text notifies but changes nothing.
+        Text text = WindowText(child);
+        if (text != found->shown) {
+            found->shown = std::move(text);
+            Raise(*found, BoxEvent::Change);
+        }
+    }
+}
+
+LRESULT CALLBACK FormWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    // A handler's run-time error must not unwind through the system's frames.
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        EndWithError(hwnd, self->messageTitle_);
+    }
+}
+
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam != 0) {
+            Notify(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        // A plain window would take the focus itself on activation; keep it
+        // in the control that had it, as a dialog does.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd_, focus)) {
+                focus_ = focus;
+            }
+        } else if (focus_ != nullptr) {
+            SetFocus(focus_);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (focus_ != nullptr) {
+            SetFocus(focus_);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY: {
+        const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);
+        hwnd_ = nullptr;
+        return result;
+    }
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}

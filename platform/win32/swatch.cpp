@@ -1,0 +1,52 @@
+#include "swatch.h"
+
+#include "win32_calls.h"
+
+namespace {
+
+// The colour lives in the window itself, so painting needs no other state.
+COLORREF ColourOf(HWND swatch) {
+    return static_cast<COLORREF>(GetWindowLongPtrW(swatch, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        if (HDC dc = BeginPaint(hwnd, &paint)) {
+            SetDCBrushColor(dc, ColourOf(hwnd));
+            FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+            EndPaint(hwnd, &paint);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // WM_PAINT covers every pixel
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterSwatchClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = SwatchProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kSwatchClass;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        ThrowLastError("RegisterClassExW");
+    }
+}
+
+void SetSwatchColour(HWND swatch, COLORREF colour) {
+    SetLastError(0);
+    if (!SetWindowLongPtrW(swatch, GWLP_USERDATA, static_cast<LONG_PTR>(colour)) && GetLastError() != 0) {
+        ThrowLastError("SetWindowLongPtrW");
+    }
+    Checked(InvalidateRect(swatch, nullptr, FALSE), "InvalidateRect");
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <windows.h>
+
+// The picture box: a tab stop that takes the focus when clicked and shows
+// nothing but its background colour.
+inline constexpr wchar_t kSwatchClass[] = L"BrenloPictureBox";
+
+void RegisterSwatchClass(HINSTANCE instance);
+void SetSwatchColour(HWND swatch, COLORREF colour);

@@ -1,0 +1,65 @@
+#include "win32_calls.h"
+
+#include "runtime_error.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+std::string SystemMessage(DWORD code) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string message = length > 0 ? std::string(buffer, length) : "error " + std::to_string(code);
+    LocalFree(buffer);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// Descriptions are in the ANSI code page, as FormatMessageA gives them.
+Text Widened(const std::string& narrow) {
+    Text wide(narrow.size(), u'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
+                                           reinterpret_cast<wchar_t*>(wide.data()), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+}  // namespace
+
+Text WindowText(HWND hwnd) {
+    Text text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    SetLastError(0);
+    const int length = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
+    if (length == 0 && GetLastError() != 0) {
+        ThrowLastError("GetWindowTextW");
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void ThrowLastError(const char* call) {
+    const DWORD code = GetLastError();
+    throw RuntimeError(RuntimeError::InvalidProcedureCall, std::string(call) + " failed: " + SystemMessage(code));
+}
+
+void EndWithError(HWND owner, std::u16string_view title) noexcept {
+    Text text;
+    UINT exitCode = 1;
+    try {
+        throw;
+    } catch (const RuntimeError& error) {
+        text = u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
+        exitCode = static_cast<UINT>(error.number());
+    } catch (const std::exception& error) {
+        text = Widened(error.what());
+    } catch (...) {
+        text = u"Unexpected error";
+    }
+    MessageBoxW(owner, WideOf(text), WideOf(Text(title)), MB_OK | MB_ICONERROR);
+    ExitProcess(exitCode);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "types.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+// Text is UTF-16, as wchar_t is on Windows, so it passes to the API unchanged.
+inline const wchar_t* WideOf(const Text& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// The text of a window or control.
+Text WindowText(HWND hwnd);
+
+// A failed Win32 call is a run-time error, described with the system's message.
+[[noreturn]] void ThrowLastError(const char* call);
+
+template <typename Result>
+Result Checked(Result result, const char* call) {
+    if (!result) {
+        ThrowLastError(call);
+    }
+    return result;
+}
+
+// To be called from a catch block: shows the error being handled in a message
+// titled `title`, owned by `owner`, and ends the process with a non-zero code.
+[[noreturn]] void EndWithError(HWND owner, std::u16string_view title) noexcept;

@@ -1,0 +1,148 @@
+// Reports the state of a running Brenlo window, for the tests that drive it
+// with real key presses: its caption, client size and frame, each control by
+// its place, the texts of the boxes, where the focus is and any message box.
+// Controls are named by where they should stand, so a control out of place
+// shows up as "?".
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Color and hex conversion demo";
+
+struct Place {
+    const char* name;
+    RECT rect;  // in client pixels at 96 dots per inch
+};
+
+// The description's twips divided by 15.
+constexpr Place kPlaces[] = {
+    {"txtH(2)", {224, 225, 265, 253}}, {"txtH(1)", {224, 153, 265, 181}}, {"txtH(0)", {224, 81, 265, 109}},
+    {"txtd(2)", {104, 225, 145, 253}}, {"txtd(1)", {104, 153, 145, 181}}, {"txtd(0)", {104, 81, 145, 109}},
+    {"picC", {304, 72, 497, 262}},     {"Label5", {208, 36, 265, 55}},    {"Label4", {96, 36, 153, 55}},
+    {"Label3", {16, 225, 73, 244}},    {"Label2", {16, 153, 73, 172}},    {"Label1", {16, 81, 73, 100}},
+};
+
+std::string Utf8(const std::wstring& wide) {
+    std::string narrow(wide.size() * 3, '\0');
+    narrow.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                                narrow.data(), static_cast<int>(narrow.size()),
+                                                                nullptr, nullptr)));
+    return narrow;
+}
+
+std::string Quoted(const std::wstring& text) {
+    std::string quoted = "\"";
+    for (const char c : Utf8(text)) {
+        quoted += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buffer[64] = {};
+    GetClassNameW(hwnd, buffer, 64);
+    return buffer;
+}
+
+const char* NameOf(HWND form, HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+    for (const Place& place : kPlaces) {
+        if (EqualRect(&rect, &place.rect)) {
+            return place.name;
+        }
+    }
+    return "?";
+}
+
+void ReportControls(HWND form) {
+    for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        GetWindowRect(child, &rect);
+        const char* name = NameOf(form, child);
+        std::printf("control %s %s %s\n", name, Utf8(ClassOf(child)).c_str(), Quoted(TextOf(child)).c_str());
+        std::printf("centre %s %ld %ld\n", name, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+}
+
+void ReportFocus(HWND form) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
+    const char* name = info.hwndFocus == nullptr      ? "none"
+                       : info.hwndFocus == form        ? "form"
+                       : IsChild(form, info.hwndFocus) ? NameOf(form, info.hwndFocus)
+                                                       : "elsewhere";
+    std::printf("focus %s\n", name);
+}
+
+struct MessageSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<MessageSearch*>(lParam);
+    if (GetWindow(hwnd, GW_OWNER) == search->owner && IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void ReportMessageBox(HWND form) {
+    MessageSearch search{form, nullptr};
+    EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        std::printf("message none\n");
+        return;
+    }
+    std::string texts;
+    std::string buttons;
+    bool icon = false;
+    for (HWND child = GetWindow(search.found, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        const std::wstring kind = ClassOf(child);
+        if (CompareStringOrdinal(kind.c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL) {
+            buttons += " " + Quoted(TextOf(child));
+        } else if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            icon = icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+        } else {
+            texts += " " + Quoted(TextOf(child));
+        }
+    }
+    std::printf("message title %s\nmessage text%s\nmessage buttons%s\nmessage icon %s\n",
+                Quoted(TextOf(search.found)).c_str(), texts.c_str(), buttons.c_str(), icon ? "yes" : "no");
+}
+
+}  // namespace
+
+// Exit code 1 while no Brenlo window is open, so a script can wait for one.
+int main() {
+    HWND form = FindWindowW(nullptr, kCaption);
+    if (form == nullptr) {
+        std::printf("window none\n");
+        return 1;
+    }
+    RECT client;
+    GetClientRect(form, &client);
+    const LONG style = GetWindowLongW(form, GWL_STYLE);
+    std::printf("window %s client %ldx%ld overlapped %s\n", Quoted(TextOf(form)).c_str(), client.right,
+                client.bottom, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no");
+    ReportControls(form);
+    ReportFocus(form);
+    ReportMessageBox(form);
+    return 0;
+}

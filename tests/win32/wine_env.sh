@@ -1,0 +1,34 @@
+# Sourced by the tests that run Windows programs: finds wine64 (exit code 77,
+# skipped, where it is missing), starts a private X server and prepares a wine
+# prefix in the folder $1. Defines $wine; stops what it started on exit.
+wine=""
+while read -r file; do
+    [[ ${file##*/} == wine64 && -f $file && -x $file ]] && wine=$file
+done < <(dpkg -L wine64 2>/dev/null || true)
+if [[ -z $wine ]]; then
+    echo "SKIPPED: wine64 not installed"
+    exit 77
+fi
+wineserver=${wine%/*}/wineserver
+
+wine_work=$1
+mkdir -p "$wine_work"
+export WINEPREFIX=$wine_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=""
+stop_wine() {
+    "$wineserver" -k 2>/dev/null || true
+    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap stop_wine EXIT
+
+rm -f "$wine_work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_work/display" 2>"$wine_work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s $wine_work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$wine_work/display")
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "creating the wine prefix (slow the first time)"
+    timeout 180 "$wine" wineboot -i >"$wine_work/wineboot.log" 2>&1
+fi

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Runs the 64-bit Brenlo.exe under wine64 in a private X server and drives it
+# with real key presses and clicks (xdotool). The probe reads the window back
+# through Win32; the swatch's colour is read from the screen.
+# Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe brenlo_failing_start.exe work-folder
+set -euo pipefail
+exe=$1
+probe_exe=$2
+failing_exe=$3
+work=$4
+
+source "$(dirname "$0")/wine_env.sh" "$work"
+
+brenlo_pid=""
+stop_brenlo() {
+    [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
+    stop_wine
+}
+trap stop_brenlo EXIT
+
+passed=0 failed=0
+pass() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1"; failed=$((failed + 1)); }
+
+state=""
+# No window yet (the probe's exit code 1) is a state like any other.
+probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r') || true; }
+
+# Waits (a few seconds at most) until the probe reports every given line.
+expect() {
+    local what=$1 line missing
+    shift
+    for _ in $(seq 15); do
+        probe
+        missing=""
+        for line in "$@"; do
+            grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
+        done
+        [[ -z $missing ]] && { pass "$what"; return; }
+        sleep 0.3
+    done
+    fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
+}
+
+centre() { probe; sed -n "s/^centre $1 //p" <<<"$state"; }
+
+swatch_colour() {
+    local x y
+    read -r x y < <(centre picC)
+    import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
+}
+
+expect_swatch() {
+    local colour=""
+    for _ in $(seq 10); do
+        colour=$(swatch_colour)
+        [[ $colour == "$1" ]] && { pass "swatch shows $1"; return; }
+        sleep 0.3
+    done
+    fail "swatch shows $colour, expected $1"
+}
+
+click() {
+    local x y
+    read -r x y < <(centre "$1")
+    xdotool mousemove "$x" "$y" click 1
+}
+
+# Selects the whole text of the focused box and types over it.
+type_over() {
+    xdotool key --delay 50 ctrl+End ctrl+shift+Home
+    xdotool type --delay 120 "$1"
+}
+
+dots_per_inch() {
+    if [[ $1 == 96 ]]; then
+        "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    else
+        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    fi
+}
+dots_per_inch 96  # the places above are in pixels at 96
+
+"$wine" "$exe" >"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+for _ in $(seq 60); do "$wine" "$probe_exe" >/dev/null 2>&1 && break; sleep 0.5; done
+
+expect "window: caption, client size and frame" \
+    'window "Color and hex conversion demo" client 527x307 overlapped yes'
+expect "first texts, classes and places of the twelve controls" \
+    'control txtd(0) Edit "255"' 'control txtd(1) Edit "255"' 'control txtd(2) Edit "255"' \
+    'control txtH(0) Edit "FF"' 'control txtH(1) Edit "FF"' 'control txtH(2) Edit "FF"' \
+    'control picC BrenloPictureBox ""' 'control Label1 Static "Red"' 'control Label2 Static "Green"' \
+    'control Label3 Static "Blue"' 'control Label4 Static "Dec"' 'control Label5 Static "Hex"'
+expect "first focus in the swatch, no message" 'focus picC' 'message none'
+expect_swatch '#FFFFFF'
+
+window_id=$(xdotool search --name '^Color and hex conversion demo$' | head -1)
+# Another process cannot read a window's class icon under wine; its X window
+# carries the icon that wine took from it.
+icons=$(xprop -id "$window_id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+if [[ $icons == "Icon (32 x 32) Icon (16 x 16) " ]]; then pass "the window shows the icon"; else
+    fail "the window's icons are: $icons"; fi
+
+xdotool windowfocus --sync "$window_id"
+for box in 'txtd(0)' 'txtd(1)' 'txtd(2)' 'txtH(0)' 'txtH(1)' 'txtH(2)' picC; do
+    xdotool key Tab
+    expect "Tab moves the focus to $box" "focus $box"
+done
+xdotool key shift+Tab
+expect "Shift+Tab from the swatch goes to txtH(2)" 'focus txtH(2)'
+
+click 'txtd(1)'
+expect "a click puts the focus in txtd(1)" 'focus txtd(1)'
+type_over 16
+expect "decimal 16 gives hex 10" 'control txtd(1) Edit "16"' 'control txtH(1) Edit "10"'
+expect_swatch '#FF10FF'
+
+click 'txtH(2)'
+type_over ab
+expect "hex ab is upper-cased as typed and gives 171" 'control txtH(2) Edit "AB"' 'control txtd(2) Edit "171"'
+expect_swatch '#FF10AB'
+xdotool type --delay 120 c
+sleep 0.5
+expect "a third character in a hex box is refused" 'control txtH(2) Edit "AB"' 'message none'
+
+click Label1
+sleep 0.3
+expect "a click on a label leaves the focus where it was" 'focus txtH(2)'
+
+click 'txtd(0)'
+type_over 1
+xdotool key Return
+expect "Enter inserts a line break" 'control txtd(0) Edit "1\r\n"' 'control txtH(0) Edit "1"'
+
+type_over 300
+expect "300 raises the decimal message" 'message title "Brenlo"' \
+    'message text "Enter a number between 0 and 255."' 'message buttons "OK"' 'message icon no'
+xdotool key Return
+expect "the rejected decimal text stays, its row keeps the hex of 30" 'message none' \
+    'control txtd(0) Edit "300"' 'control txtH(0) Edit "1E"'
+expect_swatch '#1E10AB'
+
+click 'txtH(0)'
+type_over g
+expect "g raises the hex message" 'message title "Brenlo"' \
+    'message text "Enter a number between 0 and FF."' 'message buttons "OK"' 'message icon no'
+xdotool key Return
+expect "the rejected hex text stays as typed" 'message none' 'control txtH(0) Edit "g"' \
+    'control txtd(0) Edit "300"'
+
+# Waits a few seconds for the running program to end: exit_code is its exit
+# code, or "running".
+wait_for_exit() {
+    exit_code=running
+    for _ in $(seq 40); do
+        if ! kill -0 "$brenlo_pid" 2>/dev/null; then
+            wait "$brenlo_pid" && exit_code=0 || exit_code=$?
+            brenlo_pid=""
+            return
+        fi
+        sleep 0.25
+    done
+}
+
+xdotool key alt+F4
+wait_for_exit
+if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
+    fail "after Alt+F4 the program's exit code is $exit_code"; fi
+
+# A run-time error in a handler is shown, then ends the program.
+"$wine" "$failing_exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+expect "a program with failing window code shows its window" 'focus picC'
+xdotool windowfocus --sync "$(xdotool search --name '^Color and hex conversion demo$' | head -1)"
+xdotool key Tab End BackSpace
+expect "a run-time error in a handler is shown with the application title" 'message title "Brenlo"' \
+    "message text \"Run-time error '340':\\n\\nControl array element txtd(3) doesn't exist\"" \
+    'message buttons "OK"'
+# With no window manager the X input focus can stay on the window; give it to the message.
+xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
+xdotool key Return
+wait_for_exit
+if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
+    fail "after the run-time error the program's exit code is $exit_code"; fi
+
+# Twips become pixels by the screen's density.
+dots_per_inch 144
+"$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+expect "at 144 dots per inch the client area is 790x460" \
+    'window "Color and hex conversion demo" client 790x460 overlapped yes'
+dots_per_inch 96
+
+echo "$passed passed, $failed failed"
+((failed == 0))
