@@ -14,7 +14,7 @@ packages=(
   xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
   # the Windows build and its tests
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 icoutils python3
+  wine64 icoutils
 )
 
 missing=()

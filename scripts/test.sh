@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brenlo and runs every test: the suite, the
-# Debian package, the suite again under AddressSanitizer and
+# Debian package, the Windows executable, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzz run, and the benchmarks with their
 # instruction-count goal.
 # FUZZ_SECONDS sets the fuzz run's length (default 60).
@@ -18,6 +18,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== the Debian package: build, install, start, close, remove"
 bash scripts/check-package.sh build
+
+echo "== Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64"
+bash scripts/test-windows.sh
 
 echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENLO_BACKEND=qt -DBRENLO_WARNINGS_AS_ERRORS=ON \
