@@ -18,13 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$work/display")
+source scripts/xvfb.sh
+start_xvfb "$work" 800x600x24
 
 QT_QPA_PLATFORM=xcb build/app/Brenlo &
 brenlo_pid=$!

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,62 +111,63 @@ TEST_F(BrenloTest, WorkedExampleHexDirection) {
 
 struct EditCase {
     const char16_t* typed;
-    const char16_t* otherBox;  // the row's other box afterwards
+    const char16_t* typedBox;  // the box typed into, afterwards
+    const char16_t* otherBox;  // the row's other box, afterwards
     const char16_t* message;   // nullptr: none
     Colour swatch;
     std::size_t repaints;
 };
 
-TEST_F(BrenloTest, DecimalColumnEdits) {
-    const EditCase cases[] = {
-        {u"0", u"0", nullptr, 0xFF00FF, 1},
-        {u"15", u"F", nullptr, 0xFF0FFF, 1},
-        {u"16", u"10", nullptr, 0xFF10FF, 1},
-        {u"254", u"FE", nullptr, 0xFFFEFF, 1},
-        {u"1e2", u"64", nullptr, 0xFF64FF, 1},
-        {u"2.5", u"2", nullptr, 0xFF02FF, 1},  // ties to even, in the hex box and the swatch
-        {u"3.5", u"4", nullptr, 0xFF04FF, 1},
-        {u"", u"0", nullptr, 0xFF00FF, 1},
-        {u"abc", u"0", nullptr, 0xFF00FF, 1},
-        {u"-", u"0", nullptr, 0xFF00FF, 1},
-        {u"1\r\n", u"1", nullptr, 0xFF01FF, 1},  // Enter after "1"
-        {u"256", u"FF", kDecimalMessage, kWhite, 0},
-        {u"-1", u"FF", kDecimalMessage, kWhite, 0},
-        {u"9e9", u"FF", kDecimalMessage, kWhite, 0},
-        {u"-.1", u"FF", kDecimalMessage, kWhite, 0},
-    };
+// Each case on a fresh window: the focus into `typedInto`, then one edit.
+void ExpectEdits(Box typedInto, Box other, std::span<const EditCase> cases) {
     for (const EditCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row 1 typed text of length " << std::u16string_view(c.typed).size()
-                                        << " starting '" << static_cast<char>(c.typed[0]) << "'");
+        SCOPED_TRACE(testing::Message() << NameOf(typedInto) << " typed text of length "
+                                        << std::u16string_view(c.typed).size() << " starting '"
+                                        << static_cast<char>(c.typed[0]) << "'");
         FakeWindow window(BrenloWindow());
         Brenlo form(window);
         window.Bind(form);
-        window.Focus(txtd(1));
+        window.Focus(typedInto);
 
-        window.Type(txtd(1), c.typed);
+        window.Type(typedInto, c.typed);
 
-        EXPECT_EQ(window.TextOf(txtd(1)), c.typed);
-        EXPECT_EQ(window.TextOf(txtH(1)), c.otherBox);
+        EXPECT_EQ(window.TextOf(typedInto), c.typedBox);
+        EXPECT_EQ(window.TextOf(other), c.otherBox);
         EXPECT_EQ(window.Messages(), c.message ? std::vector<Text>{c.message} : std::vector<Text>{});
         EXPECT_EQ(window.BackColour(), c.swatch);
         EXPECT_EQ(window.Repaints().size(), c.repaints);
-        for (const Integer other : {0, 2}) {
-            EXPECT_EQ(window.TextOf(txtd(other)), u"255");
-            EXPECT_EQ(window.TextOf(txtH(other)), u"FF");
+        for (const Integer row : {0, 1, 2}) {
+            if (row != typedInto.Index) {
+                EXPECT_EQ(window.TextOf(txtd(row)), u"255");
+                EXPECT_EQ(window.TextOf(txtH(row)), u"FF");
+            }
         }
     }
 }
 
-TEST_F(BrenloTest, HexColumnEdits) {
-    struct HexCase {
-        const char16_t* typed;
-        const char16_t* hexBox;  // afterwards
-        const char16_t* decimalBox;
-        const char16_t* message;
-        Colour swatch;
-        std::size_t repaints;
+TEST_F(BrenloTest, DecimalColumnEdits) {
+    const EditCase cases[] = {
+        {u"0", u"0", u"0", nullptr, 0xFF00FF, 1},
+        {u"15", u"15", u"F", nullptr, 0xFF0FFF, 1},
+        {u"16", u"16", u"10", nullptr, 0xFF10FF, 1},
+        {u"254", u"254", u"FE", nullptr, 0xFFFEFF, 1},
+        {u"1e2", u"1e2", u"64", nullptr, 0xFF64FF, 1},
+        {u"2.5", u"2.5", u"2", nullptr, 0xFF02FF, 1},  // ties to even, in the hex box and the swatch
+        {u"3.5", u"3.5", u"4", nullptr, 0xFF04FF, 1},
+        {u"", u"", u"0", nullptr, 0xFF00FF, 1},
+        {u"abc", u"abc", u"0", nullptr, 0xFF00FF, 1},
+        {u"-", u"-", u"0", nullptr, 0xFF00FF, 1},
+        {u"1\r\n", u"1\r\n", u"1", nullptr, 0xFF01FF, 1},  // Enter after "1"
+        {u"256", u"256", u"FF", kDecimalMessage, kWhite, 0},
+        {u"-1", u"-1", u"FF", kDecimalMessage, kWhite, 0},
+        {u"9e9", u"9e9", u"FF", kDecimalMessage, kWhite, 0},
+        {u"-.1", u"-.1", u"FF", kDecimalMessage, kWhite, 0},
     };
-    const HexCase cases[] = {
+    ExpectEdits(txtd(1), txtH(1), cases);
+}
+
+TEST_F(BrenloTest, HexColumnEdits) {
+    const EditCase cases[] = {
         {u"F", u"F", u"15", nullptr, 0xFF0FFF, 1},
         {u"0F", u"0F", u"15", nullptr, 0xFF0FFF, 1},
         {u"80", u"80", u"128", nullptr, 0xFF80FF, 1},
@@ -181,26 +182,7 @@ TEST_F(BrenloTest, HexColumnEdits) {
         {u"-1", u"-1", u"255", kHexMessage, kWhite, 0},
         {u"\r\n", u"\r\n", u"255", kHexMessage, kWhite, 0},  // Enter in an emptied box
     };
-    for (const HexCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row 1 typed text of length " << std::u16string_view(c.typed).size()
-                                        << " starting '" << static_cast<char>(c.typed[0]) << "'");
-        FakeWindow window(BrenloWindow());
-        Brenlo form(window);
-        window.Bind(form);
-        window.Focus(txtH(1));
-
-        window.Type(txtH(1), c.typed);
-
-        EXPECT_EQ(window.TextOf(txtH(1)), c.hexBox);
-        EXPECT_EQ(window.TextOf(txtd(1)), c.decimalBox);
-        EXPECT_EQ(window.Messages(), c.message ? std::vector<Text>{c.message} : std::vector<Text>{});
-        EXPECT_EQ(window.BackColour(), c.swatch);
-        EXPECT_EQ(window.Repaints().size(), c.repaints);
-        for (const Integer other : {0, 2}) {
-            EXPECT_EQ(window.TextOf(txtd(other)), u"255");
-            EXPECT_EQ(window.TextOf(txtH(other)), u"FF");
-        }
-    }
+    ExpectEdits(txtH(1), txtd(1), cases);
 }
 
 TEST_F(BrenloTest, AChangeInTheColumnThatDoesNotLeadDoesNothing) {

@@ -1,18 +1,5 @@
-# Cross build for 64-bit x86 Windows with Debian's mingw-w64. The -posix thread
-# model has the std::mutex that GoogleTest needs; with the runtime and
-# winpthread linked in statically, a program needs only the DLLs Windows ships.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 64-bit x86 Windows with Debian's mingw-w64; its programs run
+# the tests under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(_triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${_triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${_triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${_triplet}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

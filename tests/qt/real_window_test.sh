@@ -21,15 +21,8 @@ fail() {
     exit 1
 }
 
-# -displayfd picks a free display, so parallel tests never share one.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" 800x600x24 || fail "no X server"
 export QT_QPA_PLATFORM=xcb
 
 # Starts Brenlo with the given arguments and sets `window` to its window.

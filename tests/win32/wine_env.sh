@@ -22,11 +22,8 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-rm -f "$wine_work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_work/display" 2>"$wine_work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $wine_work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$wine_work/display")
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+start_xvfb "$wine_work" 1024x768x24
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "creating the wine prefix (slow the first time)"

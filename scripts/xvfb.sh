@@ -1,0 +1,19 @@
+# Sourced by the scripts that need an X server of their own.
+# start_xvfb WORK_DIR SCREEN: starts Xvfb on a free display (-displayfd, so
+# parallel runs never share one), exports DISPLAY and sets xvfb_pid; the
+# caller stops it.
+start_xvfb() {
+    local work=$1 screen=$2
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    if [[ ! -s $work/display ]]; then
+        echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+        return 1
+    fi
+    export DISPLAY=:$(head -n 1 "$work/display")
+}

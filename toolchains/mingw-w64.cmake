@@ -1,0 +1,16 @@
+# Shared by the mingw-w64 toolchain files, which set _triplet first. The -posix
+# thread model has the std::mutex that GoogleTest needs; with the runtime and
+# winpthread linked in statically, a program needs only the DLLs Windows ships.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${_triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${_triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${_triplet}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
