@@ -3,10 +3,12 @@
 // damage to one reads the probe pixels: the first time all of them show their
 // colours, the frame is on screen. It then lets the program settle, closes its
 // window as a window manager would, and passes on its exit status.
+// The processor time comes from the kernel's account of the program and of
+// the children it waited for.
 //
 // Usage: brenlo_first_frame [--probe X,Y,RRGGBB]... [--settle MS]
 //                           --close CLOSE_WINDOW_SCRIPT -- PROGRAM [ARGUMENT]...
-// Prints "first_frame_ms=T" on success.
+// Prints "first_frame_ms=T" and, once the program has ended, "cpu_ms=T".
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +16,7 @@
 
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,10 +59,10 @@ pid_t Spawn(char** argv) {
 }
 
 // The exit status, or -1 if the program is still running after `limit`.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+int WaitFor(pid_t pid, std::chrono::milliseconds limit, rusage* usage = nullptr) {
     const auto deadline = Clock::now() + limit;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (wait4(pid, &status, WNOHANG, usage) == 0) {
         if (Clock::now() > deadline) {
             return -1;
         }
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
     if (WaitFor(Spawn(close), std::chrono::seconds(10)) != 0) {
         Fail("the close request failed");
     }
-    const int status = WaitFor(pid, std::chrono::seconds(10));
+    rusage usage{};
+    const int status = WaitFor(pid, std::chrono::seconds(10), &usage);
     if (status == -1) {
         kill(pid, SIGKILL);
         Fail("the program did not end after its window was closed");
@@ -181,6 +185,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_frame: the program ended with status %d\n", status);
         return 1;
     }
+    const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    std::printf("cpu_ms=%.1f\n", milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime));
     XCloseDisplay(display);
     return 0;
 }
