@@ -136,17 +136,15 @@ int main(int argc, char** argv) {
     const int fd = ConnectionNumber(display);
     Window painted = None;
     while (painted == None) {
+        if (Clock::now() - start > std::chrono::seconds(20)) {
+            kill(pid, SIGKILL);
+            Fail("no frame within 20 s");
+        }
         if (XPending(display) == 0) {
-            pollfd wait{fd, POLLIN, 0};
-            if (poll(&wait, 1, 100) == 0) {
-                if (Clock::now() - start > std::chrono::seconds(20)) {
-                    kill(pid, SIGKILL);
-                    Fail("no frame within 20 s");
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    Fail("the program ended before it painted");
-                }
+            pollfd readable{fd, POLLIN, 0};
+            int status = 0;
+            if (poll(&readable, 1, 100) == 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                Fail("the program ended before it painted");
             }
             continue;
         }
