@@ -1,11 +1,12 @@
 # Sourced by the scripts that need an X server of their own.
-# start_xvfb WORK_DIR SCREEN: starts Xvfb on a free display (-displayfd, so
-# parallel runs never share one), exports DISPLAY and sets xvfb_pid; the
-# caller stops it.
+# start_xvfb WORK_DIR SCREEN [XVFB_OPTION...]: starts Xvfb on a free display
+# (-displayfd, so parallel runs never share one), exports DISPLAY and sets
+# xvfb_pid; the caller stops it.
 start_xvfb() {
     local work=$1 screen=$2
+    shift 2
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [[ -s $work/display ]] && break

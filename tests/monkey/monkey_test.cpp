@@ -1,0 +1,332 @@
+// Random keys into the real window, as real key events to whatever widget has
+// the focus. After every key: the window still runs, the swatch shows the
+// colour of the three decimal boxes, and no box holds more than its MaxLength.
+// BRENLO_MONKEY_SEED picks another sequence, BRENLO_MONKEY_KEYS another length.
+
+#include "brenlo_startup.h"
+#include "brenlo_window.h"
+#include "number_routines.h"
+#include "qt_window.h"
+#include "startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <utility>
+
+namespace {
+
+constexpr char kTyped[] = "0123456789abcdefABCDEF+-.e";
+// What a paste may bring: the typed keys, line breaks of both kinds, a blank
+// and a letter that is no hex digit.
+const QStringList kPastePieces = {"0", "1", "5", "9", "a", "F", "+", "-", ".", "e", " ", "g", "\n", "\r\n"};
+
+const QString kDecimalMessage = QStringLiteral("Enter a number between 0 and 255.");
+const QString kHexMessage = QStringLiteral("Enter a number between 0 and FF.");
+
+struct Key {
+    enum Kind { Typed, Enter, Backspace, Delete, Tab, ShiftTab, Paste } kind;
+    char typed = 0;
+    QString pasted;
+};
+
+QString Visible(QString text) {
+    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+}
+
+QString Describe(const Key& key) {
+    switch (key.kind) {
+    case Key::Typed:
+        return QString(QChar::fromLatin1(key.typed));
+    case Key::Enter:
+        return QStringLiteral("Enter");
+    case Key::Backspace:
+        return QStringLiteral("Backspace");
+    case Key::Delete:
+        return QStringLiteral("Delete");
+    case Key::Tab:
+        return QStringLiteral("Tab");
+    case Key::ShiftTab:
+        return QStringLiteral("Shift+Tab");
+    case Key::Paste:
+        return QStringLiteral("Ctrl+V \"%1\"").arg(Visible(key.pasted));
+    }
+    return {};
+}
+
+class KeySource {
+public:
+    explicit KeySource(std::uint32_t seed) : random_(seed) {}
+
+    // Typing, with so much deleting that the boxes seldom stay full, and
+    // enough moving about that every box keeps changing.
+    Key next() {
+        const int roll = pick(100);
+        if (roll < 40) {
+            return {Key::Typed, kTyped[pick(sizeof kTyped - 1)], {}};
+        }
+        if (roll < 65) {
+            return {Key::Backspace, 0, {}};
+        }
+        if (roll < 70) {
+            return {Key::Delete, 0, {}};
+        }
+        if (roll < 75) {
+            return {Key::Enter, 0, {}};
+        }
+        if (roll < 85) {
+            return {Key::Tab, 0, {}};
+        }
+        if (roll < 92) {
+            return {Key::ShiftTab, 0, {}};
+        }
+        QString pasted;
+        for (int n = 1 + pick(4); n > 0; --n) {
+            pasted += kPastePieces[pick(static_cast<int>(kPastePieces.size()))];
+        }
+        return {Key::Paste, 0, pasted};
+    }
+
+private:
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+    std::mt19937 random_;
+};
+
+// What the widget shows, in the program's terms: every line break is CR LF.
+QString ProgramText(const QPlainTextEdit& edit) {
+    QString text = edit.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+// A decimal box's part of the colour: above 255 counts 255, below 0 counts 0,
+// anything between goes to the nearest whole number, ties to even.
+int ComponentOf(const QString& text) {
+    const double value = ReadNumber(text.toStdU16String());
+    if (value > 255.0) {
+        return 255;
+    }
+    if (value < 0.0) {
+        return 0;
+    }
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// The offscreen platform warns each time a message box shows; hundreds of
+// those lines would bury the report.
+QtMessageHandler g_testLog = nullptr;
+
+void QuietLog(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text != QLatin1String("This plugin does not support propagateSizeHints()")) {
+        g_testLog(type, context, text);
+    }
+}
+
+}  // namespace
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomKeysKeepTheWindowConsistent();
+    void cleanup();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void send(const Key& key);
+    QPlainTextEdit* box(const char* array, int index) const;
+    QColor swatchColour() const;
+    // What is wrong after a key, or nothing. Moves swatch_ on to what the
+    // swatch shows now.
+    QString problemAfter();
+
+    std::unique_ptr<QtWindow> window_;
+    QStringList messages_;  // the message boxes shown by the last key
+    int decimalMessages_ = 0;
+    int hexMessages_ = 0;
+    QColor swatch_;  // as the last key left it
+    bool swatchBehind_ = false;  // a rejected decimal text has not been painted yet
+};
+
+bool MonkeyTest::eventFilter(QObject* watched, QEvent* event) {
+    auto* message = qobject_cast<QMessageBox*>(watched);
+    if (message != nullptr && event->type() == QEvent::Show) {
+        messages_ << message->text();
+        // exec() runs its own loop: the click must come from inside it.
+        QTimer::singleShot(0, message, [message] {
+            if (QAbstractButton* ok = message->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                message->reject();
+            }
+        });
+    }
+    return false;
+}
+
+void MonkeyTest::send(const Key& key) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus != nullptr, "no widget has the focus");
+    switch (key.kind) {
+    case Key::Typed:
+        QTest::keyClick(focus, key.typed);
+        break;
+    case Key::Enter:
+        QTest::keyClick(focus, Qt::Key_Return);
+        break;
+    case Key::Backspace:
+        QTest::keyClick(focus, Qt::Key_Backspace);
+        break;
+    case Key::Delete:
+        QTest::keyClick(focus, Qt::Key_Delete);
+        break;
+    case Key::Tab:
+        QTest::keyClick(focus, Qt::Key_Tab);
+        break;
+    case Key::ShiftTab:
+        QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Key::Paste:
+        QApplication::clipboard()->setText(key.pasted);
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+}
+
+QPlainTextEdit* MonkeyTest::box(const char* array, int index) const {
+    return window_->form().findChild<QPlainTextEdit*>(QStringLiteral("%1(%2)").arg(array).arg(index));
+}
+
+QColor MonkeyTest::swatchColour() const {
+    auto* swatch = window_->form().findChild<QWidget*>(QStringLiteral("picC"));
+    return swatch->grab(QRect(swatch->rect().center(), QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+QString MonkeyTest::problemAfter() {
+    if (window_->hasStopped() || !window_->form().isVisible()) {
+        return QStringLiteral("the window has stopped");
+    }
+    // A message box hands the activation back to the window asynchronously.
+    if (!QTest::qWaitForWindowActive(&window_->form(), 1000)) {
+        return QStringLiteral("the window did not become active again");
+    }
+    for (const QString& message : std::as_const(messages_)) {
+        if (message != kDecimalMessage && message != kHexMessage) {
+            return QStringLiteral("unexpected message \"%1\"").arg(Visible(message));
+        }
+    }
+
+    int rgb[3] = {};
+    for (const auto& [array, maxLength] : {std::pair{"txtd", 3}, std::pair{"txtH", 2}}) {
+        for (int i = 0; i < 3; ++i) {
+            const QPlainTextEdit* edit = box(array, i);
+            const QString shown = ProgramText(*edit);
+            if (shown.size() > maxLength) {
+                return QStringLiteral("%1(%2) holds \"%3\", more than %4 units")
+                    .arg(array).arg(i).arg(Visible(shown)).arg(maxLength);
+            }
+            const Box member{*BoxArrayNamed(array), static_cast<Integer>(i)};
+            const QString read = QString::fromStdU16String(window_->GetText(member));
+            if (read != shown) {
+                return QStringLiteral("%1(%2) shows \"%3\" but GetText reads \"%4\"")
+                    .arg(array).arg(i).arg(Visible(shown), Visible(read));
+            }
+            if (member.array == BoxArray::txtd) {
+                rgb[i] = ComponentOf(read);
+            }
+        }
+    }
+
+    // A rejected decimal text stays in its box unpainted; the next accepted
+    // edit in any row paints it. Until then the swatch must not change.
+    const QColor before = std::exchange(swatch_, swatchColour());
+    const QColor& now = swatch_;
+    const QColor composed(rgb[0], rgb[1], rgb[2]);
+    if (messages_.contains(kDecimalMessage)) {
+        swatchBehind_ = true;
+        if (now != before) {
+            return QStringLiteral("the swatch changed from %1 to %2 although the decimal text was rejected")
+                .arg(before.name(), now.name());
+        }
+    } else if (now == composed) {
+        swatchBehind_ = false;
+    } else if (!swatchBehind_ || now != before) {
+        return QStringLiteral("the swatch shows %1, the decimal boxes make %2").arg(now.name(), composed.name());
+    }
+    return {};
+}
+
+void MonkeyTest::randomKeysKeepTheWindowConsistent() {
+    const std::uint32_t seed = qEnvironmentVariableIsSet("BRENLO_MONKEY_SEED")
+                                   ? qEnvironmentVariable("BRENLO_MONKEY_SEED").toUInt()
+                                   : 20240611u;
+    const int keys =
+        qEnvironmentVariableIsSet("BRENLO_MONKEY_KEYS") ? qEnvironmentVariableIntValue("BRENLO_MONKEY_KEYS") : 10000;
+    qInfo("monkey: %d keys from seed %u (BRENLO_MONKEY_SEED sets another)", keys, seed);
+
+    const StartupRecord& record = BrenloStartup();
+    window_ = std::make_unique<QtWindow>(record.startObject, record.createFormCode, record.applicationTitle,
+                                         record.iconFile);
+    window_->form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
+    qApp->installEventFilter(this);
+    g_testLog = qInstallMessageHandler(QuietLog);
+
+    KeySource source(seed);
+    std::deque<QString> recent;
+    swatch_ = swatchColour();
+    for (int step = 1; step <= keys; ++step) {
+        const Key key = source.next();
+        recent.push_back(Describe(key));
+        if (recent.size() > 20) {
+            recent.pop_front();
+        }
+        messages_.clear();
+        send(key);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        decimalMessages_ += static_cast<int>(messages_.count(kDecimalMessage));
+        hexMessages_ += static_cast<int>(messages_.count(kHexMessage));
+        const QString problem = problemAfter();
+        if (!problem.isEmpty()) {
+            QStringList texts;
+            for (const char* array : {"txtd", "txtH"}) {
+                for (int i = 0; i < 3; ++i) {
+                    const QString shown = Visible(ProgramText(*box(array, i)));
+                    texts << QStringLiteral("%1(%2)=\"%3\"").arg(array).arg(i).arg(shown);
+                }
+            }
+            const QString lastKeys = QStringList(recent.begin(), recent.end()).join(u' ');
+            QFAIL(qPrintable(QStringLiteral("seed %1, key %2: %3\n  last keys: %4\n  boxes: %5")
+                                 .arg(seed).arg(step).arg(problem, lastKeys, texts.join(u' '))));
+        }
+    }
+    qInfo("monkey: %d keys, %d decimal and %d hex messages, swatch ends at %s", keys, decimalMessages_, hexMessages_,
+          qPrintable(swatch_.name()));
+}
+
+void MonkeyTest::cleanup() {
+    qApp->removeEventFilter(this);
+    if (g_testLog != nullptr) {
+        qInstallMessageHandler(g_testLog);
+    }
+    window_.reset();
+}
+
+QTEST_MAIN(MonkeyTest)
+#include "monkey_test.moc"
