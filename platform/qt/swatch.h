@@ -2,7 +2,10 @@
 
 #include "types.h"
 
+#include <QColor>
 #include <QFrame>
+
+class QPaintEvent;
 
 // The picture box whose background shows a colour. It is a tab stop and takes
 // the focus on a click.
@@ -13,4 +16,10 @@ public:
     explicit Swatch(QWidget* parent);
 
     void setColour(Colour colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;  // invalid until set: the style's window colour shows
 };

@@ -59,32 +59,47 @@ bool TextBox::write(const Text& text) {
     if (text == text_) {
         return false;
     }
-    // Positions, not a cursor: a cursor would move with the replaced text.
+    // Only the part that differs is replaced, so the document lays out the
+    // least; a write-back of one letter's case touches one character.
+    const QString before = DocumentTextOf(text_);
+    const QString after = DocumentTextOf(text);
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) {
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
-    const bool sameLength = text.size() == text_.size();
     text_ = text;
 
     writing_ = true;
     // A written text starts a fresh undo history, as an edit control's does.
     document()->setUndoRedoEnabled(false);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.insertText(DocumentTextOf(text));
+    QTextCursor changed(document());
+    changed.setPosition(static_cast<int>(head));
+    changed.setPosition(static_cast<int>(before.size() - tail), QTextCursor::KeepAnchor);
+    changed.insertText(after.mid(head, after.size() - head - tail));
     document()->setUndoRedoEnabled(true);
     writing_ = false;
 
     // The upper-case write-back of a hex box keeps the caret where the user's
     // typing left it; any other write leaves it at the end.
-    QTextCursor after = textCursor();
-    if (sameLength) {
-        const int last = document()->characterCount() - 1;
-        after.setPosition(std::min(anchor, last));
-        after.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
-    } else {
-        after.movePosition(QTextCursor::End);
+    int wantedAnchor = static_cast<int>(after.size());
+    int wantedPosition = wantedAnchor;
+    if (before.size() == after.size()) {
+        wantedAnchor = anchor;
+        wantedPosition = position;
     }
-    setTextCursor(after);
+    if (textCursor().anchor() != wantedAnchor || textCursor().position() != wantedPosition) {
+        QTextCursor caret = textCursor();
+        caret.setPosition(wantedAnchor);
+        caret.setPosition(wantedPosition, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
     return true;
 }
 
