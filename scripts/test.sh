@@ -41,8 +41,9 @@ build-fuzz/fuzz/brenlo_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1
 test "${PIPESTATUS[0]}" -eq 0
 
 echo "== benchmarks (release build)"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BACKEND=none -DBRENLO_BUILD_TESTS=OFF
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BACKEND=qt -DBRENLO_BUILD_TESTS=OFF
 cmake --build build-bench -j "$jobs"
 bash bench/count_instructions.sh build-bench
 build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.1
+bash bench/qt/compare.sh build-bench
