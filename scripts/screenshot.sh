@@ -23,12 +23,7 @@ start_xvfb "$work" 800x600x24
 
 QT_QPA_PLATFORM=xcb build/app/Brenlo &
 brenlo_pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$brenlo_pid" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-    sleep 0.1
-done
-[[ -n $window ]] || { echo "Brenlo showed no window" >&2; exit 1; }
+window=$(wait_for_window "$brenlo_pid") || { echo "Brenlo showed no window" >&2; exit 1; }
 
 # Green 128 in the decimal column, then blue C0 in the hex column.
 xdotool windowfocus --sync "$window"

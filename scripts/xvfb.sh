@@ -18,3 +18,14 @@ start_xvfb() {
     fi
     export DISPLAY=:$(head -n 1 "$work/display")
 }
+
+# wait_for_window PID: prints the first visible window of the process, waiting
+# up to 10 s for it; fails if none shows.
+wait_for_window() {
+    local window
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+        sleep 0.1
+    done
+    [[ -n $window ]] && echo "$window"
+}

@@ -64,6 +64,18 @@ Bytes ReadFile(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The first twelve bytes of an entry, alike in the .ico's directory and in the
+// group resource: width, height, colours, reserved, planes, bits, byte count.
+void ExpectEntryHead(std::span<const std::uint8_t> bytes, std::size_t at, const Expected& e) {
+    EXPECT_EQ(bytes[at], e.size);
+    EXPECT_EQ(bytes[at + 1], e.size);
+    EXPECT_EQ(bytes[at + 2], e.colours);
+    EXPECT_EQ(bytes[at + 3], 0u);
+    EXPECT_EQ(U16(bytes, at + 4), 1u);  // planes
+    EXPECT_EQ(U16(bytes, at + 6), e.bpp);
+    EXPECT_EQ(U32(bytes, at + 8), e.bytes);
+}
+
 Bytes IconFile() {
     auto bytes = BrenloIconFile();
     return {bytes.begin(), bytes.end()};
@@ -108,13 +120,7 @@ TEST(IconGroupTest, IcoDirectoryListsTheThreeImagesInOrder) {
         const Expected& e = kGroup[i];
         SCOPED_TRACE(e.id);
         const std::size_t at = 6 + 16 * i;
-        EXPECT_EQ(ico[at], e.size);
-        EXPECT_EQ(ico[at + 1], e.size);
-        EXPECT_EQ(ico[at + 2], e.colours);
-        EXPECT_EQ(ico[at + 3], 0u);
-        EXPECT_EQ(U16(ico, at + 4), 1u);  // planes
-        EXPECT_EQ(U16(ico, at + 6), e.bpp);
-        EXPECT_EQ(U32(ico, at + 8), e.bytes);
+        ExpectEntryHead(ico, at, e);
         EXPECT_EQ(U32(ico, at + 12), offset);
         offset += e.bytes;
     }
@@ -240,13 +246,7 @@ TEST(IconGroupTest, GroupResourceNamesTheImagesByIdWithTheirSizes) {
         const Expected& e = kGroup[i];
         SCOPED_TRACE(e.id);
         const std::size_t at = 6 + 14 * i;
-        EXPECT_EQ(group[at], e.size);
-        EXPECT_EQ(group[at + 1], e.size);
-        EXPECT_EQ(group[at + 2], e.colours);
-        EXPECT_EQ(group[at + 3], 0u);
-        EXPECT_EQ(U16(group, at + 4), 1u);
-        EXPECT_EQ(U16(group, at + 6), e.bpp);
-        EXPECT_EQ(U32(group, at + 8), e.bytes);
+        ExpectEntryHead(group, at, e);
         EXPECT_EQ(U16(group, at + 12), e.id);
     }
 }

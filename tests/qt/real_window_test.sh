@@ -29,12 +29,7 @@ export QT_QPA_PLATFORM=xcb
 start_brenlo() {
     "$brenlo" "$@" &
     brenlo_pid=$!
-    window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --pid "$brenlo_pid" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-        sleep 0.1
-    done
-    [[ -n $window ]] || fail "no window for Brenlo $*"
+    window=$(wait_for_window "$brenlo_pid") || fail "no window for Brenlo $*"
     sleep 1  # let it paint
 }
 
