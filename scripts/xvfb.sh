@@ -20,10 +20,10 @@ start_xvfb() {
 }
 
 # wait_for_window PID: prints the first visible window of the process, waiting
-# up to 10 s for it; fails if none shows.
+# up to 30 s for it (a loaded machine starts slowly); fails if none shows.
 wait_for_window() {
     local window
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
         sleep 0.1
     done

@@ -111,9 +111,7 @@ FakeWindow::BoxState& FakeWindow::StateOf(Box box) {
 }
 
 void FakeWindow::Raise(Box box, BoxEvent event) {
-    const auto binding = std::find_if(description_.events.begin(), description_.events.end(),
-                                      [&](const EventBinding& b) { return b.array == box.array && b.event == event; });
-    if (binding == description_.events.end() || handlers_ == nullptr) {
+    if (handlers_ == nullptr) {
         return;
     }
     const int nesting = changeDepth_;
@@ -124,7 +122,7 @@ void FakeWindow::Raise(Box box, BoxEvent event) {
                (event == BoxEvent::Change ? " nesting " + std::to_string(nesting) : ""));
     }
     if (event == BoxEvent::GotFocus) {
-        (handlers_->*binding->handler)(box.Index);
+        RaiseEvent(description_, *handlers_, box, event);
         return;
     }
     deepestNesting_ = std::max(deepestNesting_, nesting);
@@ -133,7 +131,7 @@ void FakeWindow::Raise(Box box, BoxEvent event) {
         int& depth;
         ~DepthRestore() { --depth; }
     } restore{changeDepth_};
-    (handlers_->*binding->handler)(box.Index);
+    RaiseEvent(description_, *handlers_, box, event);
 }
 
 void FakeWindow::Record(std::string line) {

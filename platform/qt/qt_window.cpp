@@ -212,11 +212,7 @@ void QtWindow::deliver(Box box, BoxEvent event) {
 }
 
 void QtWindow::raise(Box box, BoxEvent event) {
-    for (const EventBinding& binding : description_.events) {
-        if (binding.array == box.array && binding.event == event) {
-            (formCode_.get()->*binding.handler)(box.Index);
-        }
-    }
+    RaiseEvent(description_, *formCode_, box, event);
 }
 
 void QtWindow::showMessageBox(const QString& text) {

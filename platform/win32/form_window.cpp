@@ -219,13 +219,8 @@ FormWindow::Control& FormWindow::BoxControl(Box box) {
 }
 
 void FormWindow::Raise(const Control& control, BoxEvent event) {
-    if (handlers_ == nullptr) {
-        return;
-    }
-    for (const EventBinding& binding : description_.events) {
-        if (binding.array == control.box->array && binding.event == event) {
-            (handlers_->*binding.handler)(control.box->Index);
-        }
+    if (handlers_ != nullptr) {
+        RaiseEvent(description_, *handlers_, *control.box, event);
     }
 }
 

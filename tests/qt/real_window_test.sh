@@ -30,7 +30,6 @@ start_brenlo() {
     "$brenlo" "$@" &
     brenlo_pid=$!
     window=$(wait_for_window "$brenlo_pid") || fail "no window for Brenlo $*"
-    sleep 1  # let it paint
 }
 
 check_window() {
@@ -40,6 +39,19 @@ check_window() {
         fail "title: $names"
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     [[ $size == 527x307 ]] || fail "client size $size, not 527x307"
+}
+
+# Captures the window once it has finished painting: two captures in a row
+# alike, however slow the machine.
+capture() {
+    import -window "$window" "$work/previous.png"
+    for _ in $(seq 50); do
+        sleep 0.2
+        import -window "$window" "$1"
+        [[ $(compare -metric AE "$work/previous.png" "$1" null: 2>&1) == 0 ]] && return
+        mv "$1" "$work/previous.png"
+    done
+    fail "the window never stopped changing"
 }
 
 close_brenlo() {
@@ -56,13 +68,13 @@ close_brenlo() {
 
 start_brenlo
 check_window
-import -window "$window" "$work/plain.png"
+capture "$work/plain.png"
 close_brenlo
 
 # Qt's own options among them: none may reach Qt.
 start_brenlo -reverse -style windows -qwindowtitle Other -qwindowgeometry 200x100+10+10 -platform offscreen extra
 check_window
-import -window "$window" "$work/with-arguments.png"
+capture "$work/with-arguments.png"
 close_brenlo
 
 differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1) || true
