@@ -29,9 +29,12 @@ void Brenlo::txtd_Change(Integer Index) {
         return;
     }
     const Box decimal{BoxArray::txtd, Index};
+    // A value past the double range (another program can put "1e999" into a
+    // box) reads as an infinity, which is simply out of range: no overflow
+    // error, so no text can end the program. ReadNumber never gives a NaN.
     // Both comparisons always run and join with a full Or.
-    const Boolean tooLow = AsBoolean(FloatChecked(ReadNumber(controls_.GetText(decimal))) < 0.0);
-    const Boolean tooHigh = AsBoolean(FloatChecked(ReadNumber(controls_.GetText(decimal))) > 255.0);
+    const Boolean tooLow = AsBoolean(ReadNumber(controls_.GetText(decimal)) < 0.0);
+    const Boolean tooHigh = AsBoolean(ReadNumber(controls_.GetText(decimal)) > 255.0);
     if ((tooLow | tooHigh) != False) {
         controls_.ShowMessage(u"Enter a number between 0 and 255.");
         return;

@@ -29,21 +29,29 @@ int HexDigit(char16_t unit) {
     return unit >= u'A' && unit <= u'F' ? unit - u'A' + 10 : -1;
 }
 
+// A hex box's value by the reading rule: the first and the last digit count.
+int HexValue(const Text& text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const int first = HexDigit(text.front());
+    const int last = HexDigit(text.back());
+    return first < 0 || last < 0 ? -1 : text.size() == 1 ? last : first * 16 + last;
+}
+
 void CheckText(const std::uint8_t* data, std::size_t size) {
     Text text(size / 2, u'\0');
     std::memcpy(text.data(), data, text.size() * 2);
 
     const Integer value = Dec(text);
     Require(value >= -1 && value <= 255);
-    Integer expected = 0;
-    if (!text.empty()) {
-        const int first = HexDigit(text.front());
-        const int last = HexDigit(text.back());
-        expected = first < 0 || last < 0 ? -1 : static_cast<Integer>(text.size() == 1 ? last : first * 16 + last);
-    }
-    Require(value == expected);
+    Require(value == HexValue(text));
 
-    Require(!std::isnan(ReadNumber(text)));
+    // The shortcuts for plain digits must read exactly what the general path reads.
+    const double number = ReadNumber(text);
+    Require(!std::isnan(number));
+    const double general = ReadNumberWithoutShortcuts(text);
+    Require(number == general && std::signbit(number) == std::signbit(general));
     Require(UpperOf(text).size() == text.size());
 }
 
@@ -98,7 +106,9 @@ void CheckEdits(const std::uint8_t* data, std::size_t size) {
         const Snapshot before = Take(window);
         const std::size_t messages = window.Messages().size();
         const std::size_t repaints = window.Repaints().size();
-        window.Type(box, typed);
+        // Every eighth edit is another program's write, which no MaxLength holds back.
+        const bool outside = (op & 0x70) == 0x70;
+        const bool taken = outside ? (window.SetText(box, typed), true) : window.Type(box, typed);
 
         Require(window.DeepestNesting() <= 2);
         if (window.Repaints().size() != repaints) {
@@ -111,6 +121,18 @@ void CheckEdits(const std::uint8_t* data, std::size_t size) {
                 Require(other == typedBox || after.texts[other] == before.texts[other]);
             }
             Require(after.swatch == before.swatch);
+        } else if (taken && window.Repaints().size() != repaints) {
+            // An accepted edit leaves its row in agreement.
+            const Integer row = box.Index;
+            const Text& decimal = window.TextOf({BoxArray::txtd, row});
+            const Text& hex = window.TextOf({BoxArray::txtH, row});
+            if (box.array == BoxArray::txtd) {
+                Require(hex == HexOf(ReadNumberWithoutShortcuts(decimal)));
+            } else {
+                Require(hex == UpperOf(typed));
+                const int value = HexValue(hex);
+                Require(value >= 0 && decimal == IntegerText(value));
+            }
         }
     }
 }

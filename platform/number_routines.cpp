@@ -72,7 +72,7 @@ double ReadRadixDigits(NumberCursor& cursor, int radix) {
 // Short runs of digits, the usual case, are read exactly on the spot; anything
 // else goes as plain ASCII to from_chars, which is exact and, unlike strtod,
 // ignores the locale that a toolkit may have set.
-double ReadDecimal(std::u16string_view text, NumberCursor& cursor) {
+double ReadDecimal(std::u16string_view text, NumberCursor& cursor, bool shortcuts) {
     const bool negative = cursor.Peek() == u'-';
     if (negative || cursor.Peek() == u'+') {
         cursor.Advance();
@@ -121,7 +121,8 @@ double ReadDecimal(std::u16string_view text, NumberCursor& cursor) {
     }
 
     double magnitude = 0.0;
-    if (!seenPoint && !hasExponent && digitCount <= 15) {
+    // Fifteen digits always fit a uint64 and convert to a double exactly.
+    if (shortcuts && !seenPoint && !hasExponent && digitCount <= 15) {
         magnitude = static_cast<double>(smallWhole);
     } else {
         std::string ascii;
@@ -142,21 +143,7 @@ double ReadDecimal(std::u16string_view text, NumberCursor& cursor) {
     return negative ? -magnitude : magnitude;
 }
 
-}  // namespace
-
-double ReadNumber(std::u16string_view text) {
-    // A box usually holds a few plain digits: read those without the scanner.
-    if (!text.empty() && text.size() <= 15) {
-        std::uint64_t whole = 0;
-        std::size_t at = 0;
-        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-            whole = whole * 10 + static_cast<unsigned>(text[at] - u'0');
-        }
-        if (at == text.size()) {
-            return static_cast<double>(whole);
-        }
-    }
-
+double Scan(std::u16string_view text, bool shortcuts) {
     NumberCursor cursor(text);
     if (cursor.Take(u'&')) {
         if (cursor.TakeEither(u'H', u'h')) {
@@ -167,7 +154,29 @@ double ReadNumber(std::u16string_view text) {
         }
         return 0.0;
     }
-    return ReadDecimal(text, cursor);
+    return ReadDecimal(text, cursor, shortcuts);
+}
+
+}  // namespace
+
+double ReadNumber(std::u16string_view text) {
+    // A box usually holds a few plain digits: read those without the scanner.
+    // Fifteen digits always fit a uint64 and convert to a double exactly.
+    if (!text.empty() && text.size() <= 15) {
+        std::uint64_t whole = 0;
+        std::size_t at = 0;
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+            whole = whole * 10 + static_cast<unsigned>(text[at] - u'0');
+        }
+        if (at == text.size()) {
+            return static_cast<double>(whole);
+        }
+    }
+    return Scan(text, true);
+}
+
+double ReadNumberWithoutShortcuts(std::u16string_view text) {
+    return Scan(text, false);
 }
 
 Text IntegerText(Long number) {

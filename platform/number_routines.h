@@ -11,6 +11,9 @@
 // sign), or a radix prefix &H (hex digits) or &O (octal digits); 0 when no
 // number leads. A carriage return ends the number like any other character.
 double ReadNumber(std::u16string_view text);
+// ReadNumber's general path alone, without its shortcuts for short runs of
+// plain digits: the oracle that tests and the fuzzer hold the shortcuts to.
+double ReadNumberWithoutShortcuts(std::u16string_view text);
 // Decimal digits with a "-" for a negative value; no blank, no leading zero.
 Text IntegerText(Long number);
 // Upper-case hex digits without leading zeros. A negative value shows its

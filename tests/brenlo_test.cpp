@@ -239,6 +239,26 @@ TEST_F(BrenloTest, RejectedDecimalTextsLeftInTheirBoxesCountAsTheNearerEnd) {
     ExpectRow(0, u"1e5", u"FF");
 }
 
+// Another program or an assistive tool can write a text of any length into a
+// box; a value past the double range is out of range like any other.
+TEST_F(BrenloTest, ADecimalTextBeyondTheDoubleRangeGetsTheDecimalMessage) {
+    const Text tooLarge[] = {u"1e999", u"-1e999", Text(400, u'9'), u"1" + Text(399, u'0') + u".5"};
+    for (const Text& text : tooLarge) {
+        window.Focus(txtd(1));
+        window.ForgetRecords();
+        window.SetText(txtd(1), text);
+        EXPECT_EQ(window.Messages(), std::vector<Text>{kDecimalMessage});
+        EXPECT_TRUE(window.Repaints().empty());
+        ExpectRow(1, text, u"FF");
+    }
+    // Left in its box, the text counts as the nearer end at the next repaint.
+    Enter(txtd(0), u"7");
+    EXPECT_EQ(window.BackColour(), 0xFFFF07U);
+    window.SetText(txtd(1), u"-1e999");
+    Enter(txtH(2), u"80");
+    EXPECT_EQ(window.BackColour(), 0x800007U);
+}
+
 TEST_F(BrenloTest, AnIndexWithoutAMemberIsARuntimeError) {
     window.Focus(txtd(0));
     try {

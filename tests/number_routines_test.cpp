@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -38,14 +39,22 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
         {u"", 0}, {u"-", 0}, {u"e5", 0}, {u"abc", 0}, {u".", 0}, {u"\r5", 0},
         {u"&", 0}, {u"&H", 0}, {u"&O9", 0}, {u"&X1", 0}, {u"-&H1", 0},
         {u"\uff11", 0},  // a full-width digit is not a digit
-        {u"12345678901234567890", 12345678901234567890.0},
+        // Either side of the shortcuts' fifteen digits, and past what a uint64 holds.
+        {u"123456789012345", 123456789012345.0}, {u"-999999999999999", -999999999999999.0},
+        {u"9007199254740993", 9007199254740992.0}, {u"12345678901234567", 12345678901234568.0},
+        {u"12345678901234567890", 12345678901234567890.0}, {u"99999999999999999999", 1e20},
+        {u"-99999999999999999999", -1e20}, {u"18446744073709551617", 18446744073709551616.0},
         {u"0.1", 0.1}, {u"1e-999", 0}, {u"1e999", kInfinity}, {u"-1e999", -kInfinity},
         {u"1e99999999999999999999", kInfinity}, {u"0e99999", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadNumber(c.text), c.value) << "text of length " << std::u16string_view(c.text).size()
                                                 << " starting '" << static_cast<char>(c.text[0]) << "'";
+        EXPECT_EQ(ReadNumberWithoutShortcuts(c.text), c.value)
+            << "general path, text of length " << std::u16string_view(c.text).size();
     }
+    // A number of 400 digits is past the double range too.
+    EXPECT_EQ(ReadNumber(std::u16string(400, u'9')), kInfinity);
 }
 
 TEST(IntegerText, WritesDecimalDigitsWithoutBlankOrLeadingZero) {
