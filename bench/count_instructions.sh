@@ -3,7 +3,7 @@
 # lower-case hex edit) on the in-memory window, and checks the goal.
 # Usage: bench/count_instructions.sh [build-folder]
 set -euo pipefail
-build=${1:-build}
+build=${1:-build-bench}
 goal=5000
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

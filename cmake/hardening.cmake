@@ -1,9 +1,11 @@
 # The hardening a Linux distribution expects of a program it ships. Fortify
-# needs the optimiser, so a build without one (Debug, the sanitizer build)
-# goes without; the Windows cross build has its own flags in its toolchain.
+# needs the optimiser, so a build without one goes without, and so do the
+# sanitizer builds, which guard memory their own way; the Windows cross build
+# has its own flags in its toolchain.
 option(BRENLO_HARDENING "Build optimised Linux binaries with the usual hardening flags" ON)
 
-if(BRENLO_HARDENING AND NOT WIN32 AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+if(BRENLO_HARDENING AND NOT WIN32 AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+        AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     include(CheckPIESupported)
     check_pie_supported(LANGUAGES CXX)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target Brenlo
+cmake --preset release
+cmake --build --preset release
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -21,7 +21,7 @@ trap cleanup EXIT
 source scripts/xvfb.sh
 start_xvfb "$work" 800x600x24
 
-QT_QPA_PLATFORM=xcb build/app/Brenlo &
+QT_QPA_PLATFORM=xcb build-release/app/Brenlo &
 brenlo_pid=$!
 window=$(wait_for_window "$brenlo_pid") || { echo "Brenlo showed no window" >&2; exit 1; }
 

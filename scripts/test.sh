@@ -12,9 +12,9 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENLO_BACKEND=qt -DBRENLO_WARNINGS_AS_ERRORS=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --preset tests
+cmake --build --preset tests
+ctest --preset tests -j "$jobs"
 
 echo "== the Debian package: build, install, start, close, remove"
 bash scripts/check-package.sh build
@@ -23,17 +23,13 @@ echo "== Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine
 bash scripts/test-windows.sh
 
 echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENLO_BACKEND=qt -DBRENLO_WARNINGS_AS_ERRORS=ON \
-    -DBRENLO_BUILD_BENCHMARKS=OFF \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize -j "$jobs"
 
 echo "== fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:=60} s"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRENLO_BACKEND=none -DBRENLO_BUILD_TESTS=OFF -DBRENLO_BUILD_BENCHMARKS=OFF -DBRENLO_BUILD_FUZZERS=ON \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-cmake --build build-fuzz -j "$jobs"
+cmake --preset fuzz
+cmake --build --preset fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 build-fuzz/fuzz/brenlo_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 |
@@ -41,8 +37,8 @@ build-fuzz/fuzz/brenlo_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1
 test "${PIPESTATUS[0]}" -eq 0
 
 echo "== benchmarks (release build)"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLO_BACKEND=qt -DBRENLO_BUILD_TESTS=OFF
-cmake --build build-bench -j "$jobs"
+cmake --preset bench
+cmake --build --preset bench
 bash bench/count_instructions.sh build-bench
 build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.1

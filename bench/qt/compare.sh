@@ -8,7 +8,7 @@
 # Usage: bench/qt/compare.sh [build-folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-build}
+build=${1:-build-bench}
 for program in app/Brenlo bench/qt/brenlo_bare_start bench/qt/brenlo_first_frame bench/qt/brenlo_key_rate; do
     [[ -x $build/$program ]] || { echo "compare: no $build/$program; build the qt backend first" >&2; exit 1; }
 done
