@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the current commit twice, from two fresh clones whose paths differ in
 # length, and checks that the release Brenlo, the 32-bit Brenlo.exe and the
-# Debian package come out bit for bit the same. Only committed work is built.
+# Debian package come out bit for bit the same, and that the release Brenlo is
+# hardened. Only committed work is built.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ build_once() {
         {
             cmake --preset release
             cmake --build --preset release --target deb
-            cmake --preset win32 -DBRENLO_BUILD_TESTS=OFF
+            cmake --preset win32
             cmake --build --preset win32 --target Brenlo
         } >"$tree.log" 2>&1 || { tail -n 30 "$tree.log" >&2; exit 1; }
         sha256sum build-release/app/Brenlo build-release/packages/*.deb build-win32/app/Brenlo.exe
@@ -47,3 +48,6 @@ if [[ $first_sums != "$second_sums" ]]; then
 fi
 [[ $(wc -l <<<"$first_sums") -eq 3 ]] || { echo "check-reproducible: expected three files"; exit 1; }
 echo "check-reproducible: Brenlo, Brenlo.exe and the package are identical in both builds"
+
+echo "== hardening of the release build"
+bash scripts/check-hardening.sh "$first/build-release" "$first/build-release/app/Brenlo"
