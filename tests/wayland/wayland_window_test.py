@@ -104,6 +104,10 @@ class Screen:
         return sum(self.at(x, y)) // 3
 
 
+class Mismatch(Exception):
+    pass
+
+
 def find_client_origin(screen, colour):
     """The swatch is the one block of its colour about 193 by 190; the box
     borders then say exactly where the client area starts."""
@@ -121,14 +125,15 @@ def find_client_origin(screen, colour):
                 columns.setdefault(start, []).append(y)
     tall = [(x, ys) for x, ys in columns.items() if len(ys) >= SWATCH[3] - 6]
     if len(tall) != 1:
-        fail(f"no single {SWATCH[2]}x{SWATCH[3]} swatch of {colour} on screen: {[(x, len(ys)) for x, ys in tall]}")
+        found = [(x, len(ys)) for x, ys in tall]
+        raise Mismatch(f"no single {SWATCH[2]}x{SWATCH[3]} swatch of {colour} on screen: {found}")
     left, rows = tall[0]
     for inset_x in range(4):
         for inset_y in range(4):
             origin = (left - inset_x - SWATCH[0], rows[0] - inset_y - SWATCH[1])
             if all(box_border_at(screen, origin, column, row) for column in BOX_LEFT for row in ROWS):
                 return origin
-    fail("the six box borders are not where the window description puts them around the swatch")
+    raise Mismatch("the six box borders are not where the window description puts them around the swatch")
 
 
 def box_border_at(screen, origin, column, row):
@@ -151,23 +156,38 @@ def check_screen(screen, colour, texts):
     inner = {screen.at(origin[0] + x + dx, origin[1] + y + dy)
              for dx in range(3, width - 3) for dy in range(3, height - 3)}
     if inner != {colour}:
-        fail(f"the swatch holds {sorted(inner)[:5]}, not only {colour}")
+        raise Mismatch(f"the swatch holds {sorted(inner)[:5]}, not only {colour}")
     inks = {}
     for column in BOX_LEFT:
         for row in ROWS:
             ink = box_ink(screen, origin, column, row)
             if not ink:
-                fail(f"{row} {column} shows no text")
+                raise Mismatch(f"{row} {column} shows no text")
             # Right-justified: the text ends near the right border, not the left.
             if max(px for px, _ in ink) < BOX_WIDTH - 10 or min(px for px, _ in ink) < 5:
-                fail(f"the text of {row} {column} is not right-justified")
+                raise Mismatch(f"the text of {row} {column} is not right-justified")
             inks[f"{row} {column}"] = ink
     # Boxes with the same text show the same pixels, boxes with different texts different ones.
     for a in inks:
         for b in inks:
             if (texts[a] == texts[b]) != (inks[a] == inks[b]):
-                fail(f"{a} ({texts[a]!r}) and {b} ({texts[b]!r}) look {'alike' if inks[a] == inks[b] else 'different'}")
+                look = "alike" if inks[a] == inks[b] else "different"
+                raise Mismatch(f"{a} ({texts[a]!r}) and {b} ({texts[b]!r}) look {look}")
     return origin
+
+
+def screen_shows(name, colour, texts):
+    """Screenshots until the window is painted as expected: a frame reaches the
+    compositor some time after the accessibility bus has the new texts."""
+    deadline = time.monotonic() + 15
+    while True:
+        path, image = screenshot(name)
+        try:
+            return path, check_screen(Screen(image), colour, texts)
+        except Mismatch as mismatch:
+            if time.monotonic() > deadline:
+                fail(f"{name}: {mismatch}")
+        time.sleep(0.5)
 
 
 def main():
@@ -184,9 +204,7 @@ def main():
     expected = {f"{row} {column}": "255" if column == "decimal" else "FF" for column in BOX_LEFT for row in ROWS}
     if texts != expected:
         fail(f"first texts {texts}")
-    time.sleep(1)  # the first frame reaches the compositor after the accessibility tree
-    path, image = screenshot("first.png")
-    origin = check_screen(Screen(image), (255, 255, 255), texts)
+    path, origin = screen_shows("first.png", (255, 255, 255), texts)
     print(f"first show: six texts as expected through AT-SPI and on screen, white swatch, client area at {origin}")
     if SCREENSHOT_COPY:
         os.makedirs(os.path.dirname(SCREENSHOT_COPY) or ".", exist_ok=True)
@@ -200,9 +218,7 @@ def main():
     expected.update({"Green hex": "12", "Green decimal": "18"})
     if texts != expected:
         fail(f"texts after the edit {texts}")
-    time.sleep(1)
-    _, image = screenshot("edited.png")
-    check_screen(Screen(image), (255, 0x12, 255), texts)
+    screen_shows("edited.png", (255, 0x12, 255), texts)
     print("after writing 12 into Green hex: Green decimal reads 18, the swatch is (255, 18, 255)")
 
     if brenlo.poll() is not None:
