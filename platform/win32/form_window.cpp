@@ -50,6 +50,16 @@ DWORD AlignmentStyle(const ControlDescription& control) {
     return edit ? ES_LEFT : SS_LEFT;
 }
 
+// Closes a message box that `owner` owns; it ends as its OK button would.
+BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
+    wchar_t className[8] = {};
+    GetClassNameW(window, className, 8);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && lstrcmpW(className, L"#32770") == 0) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(const FormDescription& description, std::u16string_view messageTitle)
@@ -224,17 +234,7 @@ void FormWindow::ShowMessage(const Text& prompt) {
 }
 
 void FormWindow::CloseMessage() {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM owner) -> BOOL {
-            wchar_t className[8] = {};
-            GetClassNameW(window, className, 8);
-            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && lstrcmpW(className, L"#32770") == 0) {
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(hwnd_));
+    EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
 }
 
 FormWindow::Control& FormWindow::BoxControl(Box box) {
