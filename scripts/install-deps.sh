@@ -14,9 +14,9 @@ packages=(
   xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
   # the window's measurements: an X client that watches for damage, and peak memory
   libx11-dev libxdamage-dev time
-  # the Windows build and its tests
+  # the Windows build and its tests (xclip fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 icoutils
+  wine64 icoutils xclip
 )
 
 missing=()
