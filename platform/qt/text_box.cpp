@@ -363,7 +363,9 @@ QString TextBox::fitting(const QString& insertion, int room, Fit fit) const {
             break;
         }
         // A surrogate pair goes in whole or not at all.
-        const qsizetype step = c.isHighSurrogate() && end + 1 < insertion.size() ? 2 : 1;
+        const qsizetype step = c.isHighSurrogate() && end + 1 < insertion.size() && insertion.at(end + 1).isLowSurrogate()
+                                   ? 2
+                                   : 1;
         const int width = IsLineBreak(c) ? 2 : static_cast<int>(step);
         if (units + width > room) {
             break;
