@@ -3,6 +3,7 @@
 #include "types.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The two control arrays of text boxes; member i of each belongs to row i.
@@ -27,6 +28,9 @@ constexpr std::optional<BoxArray> BoxArrayNamed(std::string_view name) {
     }
     return std::nullopt;
 }
+
+// "txtd(1)": a box as the program names it.
+std::string NameOf(Box box);
 
 // What the window's code may do to its controls. Every operation reports a
 // failure (such as an Index with no member) as a RuntimeError.

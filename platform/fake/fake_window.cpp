@@ -19,121 +19,132 @@ std::string Narrow(const Text& text) {
 
 }  // namespace
 
-std::string NameOf(Box box) {
-    return std::string(box.array == BoxArray::txtd ? "txtd" : "txtH") + "(" + std::to_string(box.Index) + ")";
+FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
+    : description_(description), runtime_(description, native_, u"Brenlo") {
+    tracer_.on = tracing == Tracing::On;
+    for (const ControlDescription& control : description.controls) {
+        native_.texts.emplace_back(control.text);
+        native_.selections.push_back({control.text.size(), control.text.size()});
+        if (control.backColour) {
+            native_.backColour = *control.backColour;
+        }
+    }
 }
 
-FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
-    : description_(description), tracing_(tracing == Tracing::On) {
-    for (const ControlDescription& control : description.controls) {
-        if (BoxArrayNamed(control.name) && control.index) {
-            members_ = std::max(members_, static_cast<std::size_t>(*control.index) + 1);
-        }
-    }
-    boxes_.resize(2 * members_);
-    for (const ControlDescription& control : description.controls) {
-        if (const auto array = BoxArrayNamed(control.name); array && control.index) {
-            boxes_[static_cast<std::size_t>(*array) * members_ + static_cast<std::size_t>(*control.index)] = {
-                Text(control.text), control.maxLength, true};
-        } else if (control.backColour) {
-            backColour_ = *control.backColour;
-        }
-    }
+void FakeWindow::Bind(FormHandlers& handlers) {
+    tracer_.code = &handlers;
+    runtime_.Bind(tracer_);
 }
 
 void FakeWindow::Focus(Box box) {
-    StateOf(box);
-    Raise(box, BoxEvent::GotFocus);
+    runtime_.FocusEntered(runtime_.ControlOf(box));
 }
 
 bool FakeWindow::Type(Box box, const Text& text) {
-    BoxState& state = StateOf(box);
-    if (state.maxLength > 0 && text.size() > static_cast<std::size_t>(state.maxLength)) {
+    const std::size_t control = runtime_.ControlOf(box);
+    const int maxLength = description_.controls[control].maxLength;
+    if (maxLength > 0 && text.size() > static_cast<std::size_t>(maxLength)) {
         return false;
     }
-    if (text != state.text) {
-        state.text = text;
-        Raise(box, BoxEvent::Change);
-    }
+    Put(box, text);
     return true;
 }
 
+void FakeWindow::Put(Box box, const Text& text) {
+    const std::size_t control = runtime_.ControlOf(box);
+    native_.texts[control] = text;
+    native_.selections[control] = {text.size(), text.size()};
+    runtime_.BoxChanged(control);
+}
+
 Text FakeWindow::GetText(Box box) {
-    return StateOf(box).text;
+    return runtime_.GetText(box);
 }
 
 void FakeWindow::SetText(Box box, const Text& text) {
-    BoxState& state = StateOf(box);
-    const bool differs = text != state.text;
-    if (tracing_) {
+    if (tracer_.on) {
+        const bool differs = text != native_.texts[runtime_.ControlOf(box)];
         Record("SetText " + NameOf(box) + " \"" + Narrow(text) + "\"" + (differs ? "" : " unchanged"));
     }
-    if (differs) {
-        state.text = text;
-        Raise(box, BoxEvent::Change);
-    }
+    runtime_.SetText(box, text);
 }
 
 void FakeWindow::SetBackColour(Colour colour) {
-    if (tracing_) {
+    if (tracer_.on) {
         char line[32];
         std::snprintf(line, sizeof line, "SetBackColour %06X", static_cast<unsigned>(colour));
         Record(line);
     }
-    backColour_ = colour;
-    repaints_.push_back(colour);
+    runtime_.SetBackColour(colour);
 }
 
 void FakeWindow::ShowMessage(const Text& prompt) {
-    if (tracing_) {
+    if (tracer_.on) {
         Record("ShowMessage \"" + Narrow(prompt) + "\"");
     }
-    messages_.push_back(prompt);
+    runtime_.ShowMessage(prompt);
 }
 
 const Text& FakeWindow::TextOf(Box box) const {
-    return const_cast<FakeWindow*>(this)->StateOf(box).text;
+    return native_.texts[runtime_.ControlOf(box)];
 }
 
 void FakeWindow::ForgetRecords() {
-    messages_.clear();
-    repaints_.clear();
-    trace_.clear();
-    deepestNesting_ = 0;
+    native_.messages.clear();
+    native_.repaints.clear();
+    tracer_.lines.clear();
+    tracer_.deepestNesting = 0;
 }
 
-FakeWindow::BoxState& FakeWindow::StateOf(Box box) {
-    const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
-    if (index >= members_ || !boxes_[static_cast<std::size_t>(box.array) * members_ + index].exists) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
-    }
-    return boxes_[static_cast<std::size_t>(box.array) * members_ + index];
+void FakeWindow::Native::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                                      bool /*joinsUserEdit*/) {
+    texts[control].replace(from, to - from, text);
 }
 
-void FakeWindow::Raise(Box box, BoxEvent event) {
-    if (handlers_ == nullptr) {
-        return;
+void FakeWindow::Native::PaintSwatch(std::size_t /*control*/, Colour colour) {
+    backColour = colour;
+    repaints.push_back(colour);
+}
+
+void FakeWindow::Native::ShowMessageBox(const Text& /*title*/, const Text& text) {
+    messages.push_back(text);
+}
+
+void FakeWindow::Tracer::Record(std::string line) {
+    lines.push_back(std::move(line));
+}
+
+void FakeWindow::Tracer::Change(const char* array, Integer Index, void (FormHandlers::*handler)(Integer)) {
+    if (on) {
+        Record(std::string(array) + "_Change(" + std::to_string(Index) + ") nesting " + std::to_string(depth));
     }
-    const int nesting = changeDepth_;
-    if (tracing_) {
-        const std::string name = NameOf(box);
-        const std::string eventName = event == BoxEvent::Change ? "_Change" : "_GotFocus";
-        Record(name.substr(0, 4) + eventName + name.substr(4) +
-               (event == BoxEvent::Change ? " nesting " + std::to_string(nesting) : ""));
-    }
-    if (event == BoxEvent::GotFocus) {
-        RaiseEvent(description_, *handlers_, box, event);
-        return;
-    }
-    deepestNesting_ = std::max(deepestNesting_, nesting);
-    ++changeDepth_;
-    struct DepthRestore {
+    deepestNesting = std::max(deepestNesting, depth);
+    ++depth;
+    struct Restore {
         int& depth;
-        ~DepthRestore() { --depth; }
-    } restore{changeDepth_};
-    RaiseEvent(description_, *handlers_, box, event);
+        ~Restore() { --depth; }
+    } restore{depth};
+    (code->*handler)(Index);
 }
 
-void FakeWindow::Record(std::string line) {
-    trace_.push_back(std::move(line));
+void FakeWindow::Tracer::txtd_Change(Integer Index) {
+    Change("txtd", Index, &FormHandlers::txtd_Change);
+}
+
+void FakeWindow::Tracer::txtH_Change(Integer Index) {
+    Change("txtH", Index, &FormHandlers::txtH_Change);
+}
+
+void FakeWindow::Tracer::txtd_GotFocus(Integer Index) {
+    if (on) {
+        Record("txtd_GotFocus(" + std::to_string(Index) + ")");
+    }
+    code->txtd_GotFocus(Index);
+}
+
+void FakeWindow::Tracer::txtH_GotFocus(Integer Index) {
+    if (on) {
+        Record("txtH_GotFocus(" + std::to_string(Index) + ")");
+    }
+    code->txtH_GotFocus(Index);
 }
