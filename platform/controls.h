@@ -36,7 +36,8 @@ std::string NameOf(Box box);
 // failure (such as an Index with no member) as a RuntimeError.
 class Controls {
 public:
-    virtual Text GetText(Box box) = 0;
+    // The box's text as it stands; the reference lasts until the text changes.
+    virtual const Text& GetText(Box box) = 0;
     // Runs the box's Change handler before returning, and only when `text`
     // differs from what the box held.
     virtual void SetText(Box box, const Text& text) = 0;

@@ -73,9 +73,11 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
         }
     }
     slotOfBox_.resize(2 * members_);
+    slotOfControl_.resize(description.controls.size());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const Box box = boxes_[i].box;
         slotOfBox_[static_cast<std::size_t>(box.array) * members_ + static_cast<std::size_t>(box.Index)] = i;
+        slotOfControl_[boxes_[i].control] = i;
     }
 }
 
@@ -84,25 +86,25 @@ void FormRuntime::BoxChanged(std::size_t control) {
     if (slot == nullptr || writing_ == control || stopped_) {
         return;
     }
-    Text now(native_.BoxText(control));
+    std::u16string_view now = native_.BoxText(control);
     if (slot->maxLength > 0 && now.size() > static_cast<std::size_t>(slot->maxLength)) {
         // A route that did not ask first: keep what fits of what it put in.
         const auto [head, tail] = CommonEnds(slot->seen, now);
         const std::size_t inserted = now.size() - head - tail;
-        const std::size_t kept = FittingLength(std::u16string_view(now).substr(head, inserted),
+        const std::size_t kept = FittingLength(now.substr(head, inserted),
                                                RoomIn(slot->seen.size(), slot->seen.size() - head - tail,
                                                       slot->maxLength));
         {
             const ScopedValue writing(writing_, control);
             native_.ReplaceInBox(control, head + kept, head + inserted, {}, true);
         }
-        now.erase(head + kept, inserted - kept);
         native_.SelectInBox(control, {head + kept, head + kept});
+        now = native_.BoxText(control);
     }
     if (now == slot->seen) {
         return;
     }
-    slot->seen = std::move(now);
+    slot->seen.assign(now);
     const ScopedValue editing(editing_, control);
     Deliver(*slot, BoxEvent::Change);
 }
@@ -128,16 +130,18 @@ std::size_t FormRuntime::Fitting(std::size_t control, std::u16string_view insert
     return FittingLength(insertion, RoomIn(native_.BoxText(control).size(), selected, slot->maxLength));
 }
 
-Text FormRuntime::GetText(Box box) {
-    return Text(native_.BoxText(SlotOf(box).control));
+const Text& FormRuntime::GetText(Box box) {
+    // Every change of a box's text reaches the run time, so its copy is the
+    // box's text and reading it costs no call into the toolkit.
+    return SlotOf(box).seen;
 }
 
 void FormRuntime::SetText(Box box, const Text& text) {
     BoxSlot& slot = SlotOf(box);
-    const std::u16string_view old = native_.BoxText(slot.control);
-    if (text == old) {
+    if (text == slot.seen) {
         return;
     }
+    const std::u16string_view old = native_.BoxText(slot.control);
     // A rewrite of the same length, such as upper-casing the box being typed
     // into, leaves the caret where the typing goes on; any other write puts
     // it at the end.
@@ -190,8 +194,7 @@ FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) {
 }
 
 FormRuntime::BoxSlot* FormRuntime::SlotAt(std::size_t control) {
-    const auto found = std::ranges::find(boxes_, control, &BoxSlot::control);
-    return found != boxes_.end() ? &*found : nullptr;
+    return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]] : nullptr;
 }
 
 void FormRuntime::Raise(const BoxSlot& slot, BoxEvent event) {

@@ -16,9 +16,12 @@ struct FormDescription;
 // boxes and delivers their events to the window's code, while the backend's
 // native controls only show and edit text. Controls are named by their place
 // in the window description's list, as the backend made them.
-class FormRuntime final : public Controls {
+class FormRuntime : public Controls {
 public:
     FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle);
+    ~FormRuntime() = default;
+    FormRuntime(const FormRuntime&) = delete;
+    FormRuntime& operator=(const FormRuntime&) = delete;
 
     void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
 
@@ -41,7 +44,7 @@ public:
     // True once a run-time error has stopped the window's code.
     [[nodiscard]] bool HasStopped() const { return stopped_; }
 
-    Text GetText(Box box) override;
+    const Text& GetText(Box box) override;
     void SetText(Box box, const Text& text) override;
     void SetBackColour(Colour colour) override;
     void ShowMessage(const Text& prompt) override;
@@ -53,7 +56,7 @@ private:
         std::size_t control;
         Box box;
         int maxLength;
-        Text seen;  // the text as the code last saw it
+        Text seen;  // the text as the code sees it: the native text as last reported
         // The handlers that the description binds to the box's events, if any.
         Handler onChange = nullptr;
         Handler onGotFocus = nullptr;
@@ -71,8 +74,10 @@ private:
     NativeControls& native_;
     Text messageTitle_;
     std::vector<BoxSlot> boxes_;
-    // Each box's slot, by array then Index, for the look-up that every call makes.
+    // Each box's slot, by array then Index and by place in the description,
+    // for the look-ups that every call and every event makes.
     std::vector<std::optional<std::size_t>> slotOfBox_;
+    std::vector<std::optional<std::size_t>> slotOfControl_;
     std::size_t members_ = 0;  // per array: the highest Index plus one
     std::optional<std::size_t> swatch_;
     FormHandlers* handlers_ = nullptr;

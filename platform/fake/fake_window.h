@@ -11,11 +11,33 @@
 
 struct FormDescription;
 
+// The in-memory controls: texts, selections, the swatch's colour and the
+// messages shown.
+class InMemoryControls : public NativeControls {
+public:
+    std::u16string_view BoxText(std::size_t control) override { return texts[control]; }
+    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                      bool joinsUserEdit) override;
+    Selection BoxSelection(std::size_t control) override { return selections[control]; }
+    void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
+    void PaintSwatch(std::size_t control, Colour colour) override;
+    void ShowMessageBox(const Text& title, const Text& text) override;
+    void FocusControl(std::size_t /*control*/) override {}
+    void EndProgram(int code) override { exitCode = code; }
+
+    std::vector<Text> texts;  // by place in the description
+    std::vector<Selection> selections;
+    Colour backColour = 0;
+    std::vector<Text> messages;
+    std::vector<Colour> repaints;
+    std::optional<int> exitCode;
+};
+
 // An in-memory window for tests: the boxes, swatch and messages of a window
 // description behind the shared form run time, so that tests exercise the
 // same rules of the boxes that the real windows follow. The user's focus
 // moves and edits are calls, and it records what the window's code did.
-class FakeWindow final : public Controls {
+class FakeWindow final : private InMemoryControls, public FormRuntime {
 public:
     enum class Tracing : std::uint8_t { Off, On };
 
@@ -32,53 +54,33 @@ public:
     // time cuts back what does not fit.
     void Put(Box box, const Text& text);
 
-    Text GetText(Box box) override;
     void SetText(Box box, const Text& text) override;
     void SetBackColour(Colour colour) override;
     void ShowMessage(const Text& prompt) override;
 
-    [[nodiscard]] const Text& TextOf(Box box) const;
-    [[nodiscard]] Colour BackColour() const { return native_.backColour; }
-    [[nodiscard]] const std::vector<Text>& Messages() const { return native_.messages; }
-    [[nodiscard]] const std::vector<Colour>& Repaints() const { return native_.repaints; }
+    [[nodiscard]] const Text& TextOf(Box box) const { return texts[ControlOf(box)]; }
+    [[nodiscard]] Colour BackColour() const { return backColour; }
+    [[nodiscard]] const std::vector<Text>& Messages() const { return messages; }
+    [[nodiscard]] const std::vector<Colour>& Repaints() const { return repaints; }
     // Handlers run inside another handler's SetText, at the most: 0 for an
     // edit that wrote nothing back.
     [[nodiscard]] int DeepestNesting() const { return tracer_.deepestNesting; }
     // With tracing on, one line for each event raised and each control call.
     [[nodiscard]] const std::vector<std::string>& Trace() const { return tracer_.lines; }
     // Set once a run-time error has ended the program.
-    [[nodiscard]] std::optional<int> ExitCode() const { return native_.exitCode; }
+    [[nodiscard]] std::optional<int> ExitCode() const { return exitCode; }
     void ForgetRecords();
 
 private:
-    struct Native final : NativeControls {
-        std::u16string_view BoxText(std::size_t control) override { return texts[control]; }
-        void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                          bool joinsUserEdit) override;
-        Selection BoxSelection(std::size_t control) override { return selections[control]; }
-        void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
-        void PaintSwatch(std::size_t control, Colour colour) override;
-        void ShowMessageBox(const Text& title, const Text& text) override;
-        void FocusControl(std::size_t /*control*/) override {}
-        void EndProgram(int code) override { exitCode = code; }
-
-        std::vector<Text> texts;  // by place in the description
-        std::vector<Selection> selections;
-        Colour backColour = 0;
-        std::vector<Text> messages;
-        std::vector<Colour> repaints;
-        std::optional<int> exitCode;
-    };
-
     // Passes each event on to the window's code, with a trace line and the
     // depth of Change events nested in one another.
     struct Tracer final : FormHandlers {
+        class Nested;
+
         void txtd_Change(Integer Index) override;
         void txtd_GotFocus(Integer Index) override;
         void txtH_Change(Integer Index) override;
         void txtH_GotFocus(Integer Index) override;
-        void Record(std::string line);
-        void Change(const char* array, Integer Index, void (FormHandlers::*handler)(Integer));
 
         FormHandlers* code = nullptr;
         bool on = false;
@@ -87,10 +89,6 @@ private:
         int deepestNesting = 0;
     };
 
-    void Record(std::string line) { tracer_.Record(std::move(line)); }  // with tracing on
-
     const FormDescription& description_;
-    Native native_;
     Tracer tracer_;
-    FormRuntime runtime_;
 };
