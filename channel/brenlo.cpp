@@ -32,7 +32,8 @@ void Brenlo::txtd_Change(Integer Index) {
     // A value past the double range (another program can put "1e999" into a
     // box) reads as an infinity, which is simply out of range: no overflow
     // error, so no text can end the program. ReadNumber never gives a NaN.
-    // Both comparisons always run and join with a full Or.
+    // Both comparisons always run and join with a full Or: the readings are
+    // pure, so a short cut would change nothing but the order of work.
     const Boolean tooLow = AsBoolean(ReadNumber(controls_.GetText(decimal)) < 0.0);
     const Boolean tooHigh = AsBoolean(ReadNumber(controls_.GetText(decimal)) > 255.0);
     if ((tooLow | tooHigh) != False) {

@@ -20,7 +20,8 @@ double DigitValueOf(std::u16string_view digit) {
 Integer Dec(const Text& hexin) {
     const Text last = RightOf(hexin, 1);
     const Text first = LeftOf(hexin, 1);
-    // Both look-ups always run and join with a full And, never a short cut.
+    // Both look-ups always run and join with a full And: they are pure, so a
+    // short cut would change nothing but the order of work.
     const Boolean valid = AsBoolean(FindIn(1, kHexDigits, last) != 0) & AsBoolean(FindIn(1, kHexDigits, first) != 0);
     if (valid == False) {
         return -1;

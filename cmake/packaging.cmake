@@ -1,23 +1,17 @@
-# The Debian package that `cpack -G DEB` builds from the install rules.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME brenlo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR ${BRENLO_COMPANY_NAME})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_PACKAGE_DESCRIPTION
-    "Brenlo is a small single-window tool. Each of its three rows, red, green\n\
-and blue, has a decimal box (0 to 255) and a hex box (0 to FF) that follow\n\
-each other as you type, and a large swatch shows the mixed colour.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The Debian package, built by `cmake --build <dir> --target deb` into
+# <dir>/packages from the install rules. dpkg-deb rather than CPack, so that the
+# package's owners, modes, dates and file order are ours to fix: two builds of
+# one commit give the same bytes.
+# Revision 0: the project's own packaging, not Debian's; a Debian upload of the
+# same version would be revision 1 and sort above it.
+set(BRENLO_DEB_REVISION 0brenlo1)
+set(BRENLO_DEB_MAINTAINER "${BRENLO_COMPANY_NAME} <maintainers@brenlo.org>")
 
-set(CPACK_DEBIAN_PACKAGE_NAME brenlo)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRENLO_COMPANY_NAME} <maintainers@brenlo.org>")
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt libraries and their platform plugins come in through the
-# executable's shared-library needs.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/deb_control.in ${PROJECT_BINARY_DIR}/deb/control.in @ONLY)
 
-include(CPack)
+add_custom_target(deb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/build_deb.sh
+        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/packages
+    DEPENDS Brenlo brenlo_icon_files brenlo_linux_docs
+    COMMENT "Building the Debian package"
+    VERBATIM)

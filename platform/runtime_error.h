@@ -7,6 +7,8 @@
 // backend decides how one ends the program.
 class RuntimeError : public std::runtime_error {
 public:
+    // The numbers that the classic forms run time gives these errors, which
+    // its messages show and which users of such programs know.
     enum Number : int {
         InvalidProcedureCall = 5,
         Overflow = 6,

@@ -14,6 +14,10 @@ packages=(
   xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
   # the window's measurements: an X client that watches for damage, and peak memory
   libx11-dev libxdamage-dev time
+  # the package's checks (lintian, hardening-check, the manual page) and the release zip
+  lintian devscripts man-db zip
+  # the window under a headless Wayland compositor, read through the accessibility bus
+  weston qt6-wayland python3-pyatspi dbus
   # the Windows build and its tests
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brenlo and runs every test: the suite, the
-# Debian package, the Windows executable, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded fuzz run, and the benchmarks with their
-# instruction-count goal.
+# Debian package, two clean builds that must match, the Windows executable, the
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# fuzz run, and the benchmarks with their instruction-count goal.
 # FUZZ_SECONDS sets the fuzz run's length (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +18,9 @@ ctest --preset tests -j "$jobs"
 
 echo "== the Debian package: build, install, start, close, remove"
 bash scripts/check-package.sh build
+
+echo "== two clean builds of the commit: the same Brenlo, Brenlo.exe and package"
+bash scripts/check-reproducible.sh
 
 echo "== Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64"
 bash scripts/test-windows.sh

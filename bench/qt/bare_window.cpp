@@ -1,24 +1,39 @@
 #include "bare_window.h"
 
+#include "brenlo_window.h"
+#include "window_description.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
-QFont SharedFont() {
+QString QStringOf(std::u16string_view text) {
+    return QStringView(text).toString();
+}
+
+QRect PixelRectOf(const ControlDescription& control) {
+    return {PixelsOf(control.left), PixelsOf(control.top), PixelsOf(control.width), PixelsOf(control.height)};
+}
+
+QFont FontOf(const FontDescription& description) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setFamilies({QStringOf(description.face), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(18);
-    font.setWeight(QFont::Bold);
+    font.setPixelSize(description.pixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(description.weight));
     return font;
 }
 
 // Set up as Brenlo's boxes are, so that both paint the same.
-QPlainTextEdit* Box(QWidget* parent, const QRect& place, const QString& text) {
-    auto* box = new QPlainTextEdit(text, parent);
+QPlainTextEdit* MakeBox(QWidget* parent, const ControlDescription& control) {
+    auto* box = new QPlainTextEdit(QStringOf(control.text), parent);
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -27,53 +42,65 @@ QPlainTextEdit* Box(QWidget* parent, const QRect& place, const QString& text) {
     option.setAlignment(Qt::AlignRight);
     box->document()->setDefaultTextOption(option);
     box->moveCursor(QTextCursor::End);
-    box->setGeometry(place);
-    box->setFont(SharedFont());
     return box;
 }
 
-void AddLabel(QWidget* parent, const QRect& place, const QString& text) {
-    auto* label = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const ControlDescription& control) {
+    auto* label = new QLabel(QStringOf(control.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label->setGeometry(place);
-    label->setFont(SharedFont());
+    return label;
+}
+
+QFrame* MakeSwatch(QWidget* parent) {
+    auto* swatch = new QFrame(parent);
+    swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    swatch->setFocusPolicy(Qt::StrongFocus);
+    swatch->setAutoFillBackground(true);
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    swatch->setPalette(palette);
+    return swatch;
 }
 
 }  // namespace
 
 BareWindow::BareWindow() {
-    setWindowTitle(QStringLiteral("Color and hex conversion demo"));
-    resize(527, 307);
+    const FormDescription& description = BrenloWindow();
+    setWindowTitle(QStringOf(description.caption));
+    resize(PixelsOf(description.clientWidth), PixelsOf(description.clientHeight));
 
-    QPlainTextEdit* decimalBoxes[3];
-    for (int row = 2; row >= 0; --row) {
-        hexBoxes_[row] = Box(this, {224, 81 + 72 * row, 41, 28}, QStringLiteral("FF"));
+    // The same Qt classes at the places of Brenlo's description, with none of its code.
+    std::vector<std::pair<int, QWidget*>> tabStops;
+    for (const ControlDescription& control : description.controls) {
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlClass::TextBox: {
+            QPlainTextEdit* box = MakeBox(this, control);
+            if (control.name == "txtH" && control.index) {
+                hexBoxes_[*control.index] = box;
+            }
+            tabStops.emplace_back(control.tabIndex, box);
+            widget = box;
+            break;
+        }
+        case ControlClass::Label:
+            widget = MakeLabel(this, control);
+            break;
+        case ControlClass::PictureBox:
+            swatch_ = MakeSwatch(this);
+            tabStops.emplace_back(control.tabIndex, swatch_);
+            widget = swatch_;
+            break;
+        }
+        widget->setGeometry(PixelRectOf(control));
+        if (control.font != nullptr) {
+            widget->setFont(FontOf(*control.font));
+        }
     }
-    for (int row = 2; row >= 0; --row) {
-        decimalBoxes[row] = Box(this, {104, 81 + 72 * row, 41, 28}, QStringLiteral("255"));
-    }
-
-    swatch_ = new QFrame(this);
-    swatch_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    swatch_->setFocusPolicy(Qt::StrongFocus);
-    swatch_->setAutoFillBackground(true);
-    QPalette palette = swatch_->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    swatch_->setPalette(palette);
-    swatch_->setGeometry(304, 72, 193, 190);
-
-    AddLabel(this, {208, 36, 57, 19}, QStringLiteral("Hex"));
-    AddLabel(this, {96, 36, 57, 19}, QStringLiteral("Dec"));
-    AddLabel(this, {16, 225, 57, 19}, QStringLiteral("Blue"));
-    AddLabel(this, {16, 153, 57, 19}, QStringLiteral("Green"));
-    AddLabel(this, {16, 81, 57, 19}, QStringLiteral("Red"));
-
-    QWidget* previous = swatch_;
-    for (QPlainTextEdit* box : {decimalBoxes[0], decimalBoxes[1], decimalBoxes[2], hexBoxes_[0], hexBoxes_[1],
-                                hexBoxes_[2]}) {
-        setTabOrder(previous, box);
-        previous = box;
+    std::ranges::stable_sort(tabStops, {}, &std::pair<int, QWidget*>::first);
+    for (std::size_t i = 1; i < tabStops.size(); ++i) {
+        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
     }
     swatch_->setFocus();
 }

@@ -1,7 +1,7 @@
 # Installs the build into an empty prefix and checks that exactly the
 # program's files land there, and that the desktop entry names the installed
 # executable and icon.
-# Run: cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DBINDIR=... -DDATADIR=... -DICON_DIR=... -P check_install.cmake
+# Run: cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DBINDIR=... -DDATADIR=... -DMANDIR=... -DICON_DIR=... -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${PREFIX})
@@ -17,6 +17,9 @@ set(hicolor ${DATADIR}/icons/hicolor)
 set(expected
     ${BINDIR}/Brenlo
     ${DATADIR}/applications/${APP_ID}.desktop
+    ${DATADIR}/doc/brenlo/changelog.Debian.gz
+    ${DATADIR}/doc/brenlo/copyright
+    ${MANDIR}/man1/Brenlo.1.gz
     ${hicolor}/16x16/apps/${APP_ID}.png
     ${hicolor}/32x32/apps/${APP_ID}.png
     ${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
