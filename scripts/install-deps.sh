@@ -18,9 +18,9 @@ packages=(
   lintian devscripts man-db zip
   # the window under a headless Wayland compositor, read through the accessibility bus
   weston qt6-wayland python3-pyatspi dbus
-  # the Windows build and its tests
+  # the Windows build and its tests (xclip fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 icoutils
+  wine64 icoutils xclip
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "runtime_error.h"
 #include "swatch.h"
+#include "text_box.h"
 #include "win32_calls.h"
 #include "window_description.h"
 
@@ -47,6 +48,16 @@ DWORD AlignmentStyle(const ControlDescription& control) {
         break;
     }
     return edit ? ES_LEFT : SS_LEFT;
+}
+
+// Closes a message box that `owner` owns; it ends as its OK button would.
+BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
+    wchar_t className[8] = {};
+    GetClassNameW(window, className, 8);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && lstrcmpW(className, L"#32770") == 0) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -134,7 +145,11 @@ void FormWindow::CreateControl(const ControlDescription& control, SIZE dotsPerIn
     if (const auto array = BoxArrayNamed(control.name); array && control.index) {
         box = Box{*array, *control.index};
     }
-    controls_.push_back({&control, hwnd, box, Text(control.text)});
+    std::unique_ptr<TextBox> textBox;
+    if (control.kind == ControlClass::TextBox) {
+        textBox = std::make_unique<TextBox>(hwnd);
+    }
+    controls_.push_back({&control, hwnd, box, Text(control.text), std::move(textBox)});
 }
 
 HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
@@ -182,7 +197,7 @@ void FormWindow::SetText(Box box, const Text& text) {
     // A single-line edit control notifies EN_CHANGE for the write itself,
     // which would be a second Change.
     settingText_ = control.hwnd;
-    const BOOL written = SetWindowTextW(control.hwnd, WideOf(text));
+    const BOOL written = control.textBox->Write(text);
     settingText_ = nullptr;
     Checked(written, "SetWindowTextW");
     // Writing moves the caret to the start; a rewrite of the box being typed
@@ -205,7 +220,21 @@ void FormWindow::SetBackColour(Colour colour) {
 }
 
 void FormWindow::ShowMessage(const Text& prompt) {
-    Checked(MessageBoxW(hwnd_, WideOf(prompt), WideOf(messageTitle_), MB_OK), "MessageBoxW");
+    // The window is closing: the message would outlive it.
+    if (closeWhenIdle_ || hwnd_ == nullptr) {
+        return;
+    }
+    messageOpen_ = true;
+    const int shown = MessageBoxW(hwnd_, WideOf(prompt), WideOf(messageTitle_), MB_OK);
+    messageOpen_ = false;
+    // A message whose window went away while it was open is not an error.
+    if (shown == 0 && hwnd_ != nullptr && IsWindow(hwnd_)) {
+        ThrowLastError("MessageBoxW");
+    }
+}
+
+void FormWindow::CloseMessage() {
+    EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
 }
 
 FormWindow::Control& FormWindow::BoxControl(Box box) {
@@ -219,14 +248,34 @@ FormWindow::Control& FormWindow::BoxControl(Box box) {
 }
 
 void FormWindow::Raise(const Control& control, BoxEvent event) {
-    if (handlers_ != nullptr) {
-        RaiseEvent(description_, *handlers_, *control.box, event);
+    if (handlers_ == nullptr) {
+        return;
+    }
+    ++handlersRunning_;
+    RaiseEvent(description_, *handlers_, *control.box, event);
+    --handlersRunning_;
+    // Closed while a handler ran: the window goes once nothing of it runs.
+    if (handlersRunning_ == 0 && closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    }
+}
+
+void FormWindow::RestoreFocus() {
+    if (focus_ != nullptr && !IsIconic(hwnd_) && GetFocus() != focus_) {
+        SetFocus(focus_);
     }
 }
 
 void FormWindow::Notify(HWND child, WORD code) {
     const auto found = std::ranges::find(controls_, child, &Control::hwnd);
-    if (found == controls_.end() || !found->box) {
+    if (found == controls_.end()) {
+        return;
+    }
+    if (code == EN_SETFOCUS) {
+        focus_ = child;
+    }
+    if (!found->box) {
         return;
     }
     if (code == EN_SETFOCUS) {
@@ -267,22 +316,33 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    // A plain window would take the focus itself on activation; give it back
+    // to the control the user was in, as a dialog does, but not while the
+    // window is minimised: it returns when the window is restored.
     case WM_ACTIVATE:
-        // A plain window would take the focus itself on activation; keep it
-        // in the control that had it, as a dialog does.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd_, focus)) {
-                focus_ = focus;
-            }
-        } else if (focus_ != nullptr) {
-            SetFocus(focus_);
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+            RestoreFocus();
         }
         return 0;
     case WM_SETFOCUS:
-        if (focus_ != nullptr) {
-            SetFocus(focus_);
-        }
+        RestoreFocus();
         return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED && GetActiveWindow() == hwnd_) {
+            RestoreFocus();
+        }
+        break;
+    case WM_CLOSE:
+        // Destroying the window under a running handler, or under its open
+        // message, would pull the controls away from it.
+        if (handlersRunning_ > 0) {
+            closeWhenIdle_ = true;
+            if (messageOpen_) {
+                CloseMessage();
+            }
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

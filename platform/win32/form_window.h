@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 struct ControlDescription;
 struct FontDescription;
 struct FormDescription;
+class TextBox;
 
 // A top-level window built from its description: edit controls for the text
 // boxes, static controls for the labels and a swatch for the picture box.
@@ -42,6 +44,7 @@ private:
         HWND hwnd;
         std::optional<Box> box;
         Text shown;  // the text as of the last Change raised, or as built
+        std::unique_ptr<TextBox> textBox;
     };
 
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,13 +54,18 @@ private:
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
     Control& BoxControl(Box box);
     void Raise(const Control& control, BoxEvent event);
+    void RestoreFocus();
+    void CloseMessage();
 
     const FormDescription& description_;
     Text messageTitle_;
     HWND hwnd_ = nullptr;
     std::vector<Control> controls_;  // in tab order, which is also their z-order
     std::map<const FontDescription*, HFONT> fonts_;
-    HWND focus_ = nullptr;         // where the focus goes when the window is activated
+    HWND focus_ = nullptr;         // the control the user was in last
     HWND settingText_ = nullptr;   // the box whose own change notice SetText swallows
+    int handlersRunning_ = 0;
+    bool messageOpen_ = false;
+    bool closeWhenIdle_ = false;   // a close that came while a handler ran
     FormHandlers* handlers_ = nullptr;
 };

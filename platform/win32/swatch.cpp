@@ -25,6 +25,11 @@ LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return 0;
+    case WM_SETFOCUS:
+        // Tells the window where the focus is, as an edit control does.
+        SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(hwnd));
+        return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

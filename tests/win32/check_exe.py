@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Checks the 32-bit Brenlo.exe: its PE header, the DLLs it imports, and its
-resources (types, ids, languages, sizes, the version record field by field and
-the icon images byte for byte against the .ico).
+"""Checks Brenlo.exe, 32- or 64-bit: its PE header and hardening flags, the DLLs
+it imports, and its resources (types, ids, languages, sizes, the version record
+field by field and the icon images byte for byte against the .ico).
 
 Usage: check_exe.py Brenlo.exe brenlo.ico
 """
 import struct
 import sys
 
-MACHINE_I386 = 0x14C
-PE32_MAGIC = 0x10B
+MACHINE_I386, MACHINE_AMD64 = 0x14C, 0x8664
+PE32_MAGIC, PE32_PLUS_MAGIC = 0x10B, 0x20B
+# DllCharacteristics: ASLR, with high entropy where the address space allows, and DEP.
+HIGH_ENTROPY_VA, DYNAMIC_BASE, NX_COMPAT = 0x20, 0x40, 0x100
 SUBSYSTEM_GUI = 2
 IMAGE_VERSION = (1, 0)
 
@@ -56,9 +58,8 @@ STRINGS = [
 ]
 TRANSLATION = (0x0409, 0x04B0)
 
-# DLLs that every Windows has; the runtime is linked in statically.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll", "shell32.dll",
-               "comctl32.dll", "comdlg32.dll", "ole32.dll", "oleaut32.dll"}
+# The runtime, with its stack-protector support, is linked in statically.
+IMPORTED_DLLS = ["gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
 
 failures = []
 
@@ -80,8 +81,8 @@ class Image:
         optional = pe + 24
         self.magic = struct.unpack_from("<H", data, optional)[0]
         self.image_version = struct.unpack_from("<HH", data, optional + 44)
-        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
-        directories = optional + 96  # PE32 layout
+        self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", data, optional + 68)
+        directories = optional + (112 if self.magic == PE32_PLUS_MAGIC else 96)
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i) for i in range(16)]
         self.sections = []
         for i in range(sections):
@@ -188,14 +189,20 @@ def ico_images(data):
 def main(exe_path, ico_path):
     with open(exe_path, "rb") as exe:
         image = Image(exe.read())
-    check("machine", image.machine, MACHINE_I386)
-    check("optional header magic (PE32)", image.magic, PE32_MAGIC)
+    check("machine and optional header (PE32 for i386, PE32+ for AMD64)", (image.machine, image.magic),
+          (MACHINE_AMD64, PE32_PLUS_MAGIC) if image.machine == MACHINE_AMD64 else (MACHINE_I386, PE32_MAGIC))
+    wide = image.magic == PE32_PLUS_MAGIC
+    flags = image.dll_characteristics
+    print(f"     DLL characteristics: {flags:#06x}")
+    check("ASLR (DYNAMIC_BASE)", bool(flags & DYNAMIC_BASE), True)
+    check("DEP (NX_COMPAT)", bool(flags & NX_COMPAT), True)
+    check("high-entropy ASLR (HIGH_ENTROPY_VA) exactly on PE32+", bool(flags & HIGH_ENTROPY_VA), wide)
     check("subsystem", image.subsystem, SUBSYSTEM_GUI)
     check("image version", image.image_version, IMAGE_VERSION)
 
     dlls = image.imported_dlls()
     print(f"     imported DLLs: {', '.join(dlls)}")
-    check("DLLs outside the system's", sorted(dll for dll in dlls if dll.lower() not in SYSTEM_DLLS), [])
+    check("imported DLLs", sorted(dll.lower() for dll in dlls), IMPORTED_DLLS)
 
     resources = image.resources()
     check("resources and their sizes",

@@ -1,5 +1,6 @@
 // The Win32 window's side of the event rules, driven by window messages:
 // which Change and GotFocus events reach the handlers, and how often.
+#include "brenlo.h"
 #include "brenlo_window.h"
 #include "form_window.h"
 #include "runtime_error.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +64,27 @@ protected:
         }
     }
     static void SelectAll(HWND box) { SendMessageW(box, EM_SETSEL, 0, -1); }
+    static void PutOnClipboard(const std::u16string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+        auto* units = static_cast<char16_t*>(GlobalLock(data));
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+    }
+    // Runs the window's messages until `done` holds, for at most two seconds.
+    static void RunMessagesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            Sleep(10);
+        }
+    }
 
     FormWindow form{BrenloWindow(), u"Brenlo"};
     RecordingHandlers handlers;
@@ -164,6 +189,218 @@ TEST_F(FormWindowTest, ABoxThatIsNotThereIsARuntimeError) {
         EXPECT_THROW(form.GetText(box), RuntimeError);
     }
     EXPECT_TRUE(handlers.events.empty());
+}
+
+// How text arrives at a box, and what of it the box takes.
+enum class Route : std::uint8_t { Typed, InputMethod, Pasted, Replaced };
+
+struct EntryCase {
+    const char* what;
+    Box box;
+    std::u16string before;
+    DWORD selectionStart;
+    DWORD selectionEnd;
+    Route route;
+    std::u16string entered;  // for Typed and InputMethod, one message a unit
+    std::u16string after;
+};
+
+// MaxLength is 3 for a decimal box and 2 for a hex box.
+const EntryCase kEntryCases[] = {
+    {"Enter with one unit of room", {BoxArray::txtd, 0}, u"10", 0, 0, Route::Typed, u"\r", u"10"},
+    {"Enter with two units of room", {BoxArray::txtd, 0}, u"1", 1, 1, Route::Typed, u"\r", u"1\r\n"},
+    {"Ctrl+Enter's line feed is a line break", {BoxArray::txtd, 0}, u"1", 1, 1, Route::Typed, u"\n", u"1\r\n"},
+    {"a pair of surrogates with one unit of room", {BoxArray::txtd, 1}, u"12", 2, 2, Route::Typed,
+     u"\U0001F600", u"12"},
+    {"a pair of surrogates over a one-unit selection", {BoxArray::txtd, 1}, u"255", 0, 1, Route::Typed,
+     u"\U0001F600", u"255"},
+    {"a pair of surrogates with room", {BoxArray::txtd, 1}, u"1", 1, 1, Route::Typed, u"\U0001F600",
+     u"1\U0001F600"},
+    {"a lone low surrogate", {BoxArray::txtH, 1}, u"", 0, 0, Route::Typed, u"\xDC00", u""},
+    {"a high surrogate cut off by another character", {BoxArray::txtH, 1}, u"", 0, 0, Route::Typed,
+     u"\xD83D" u"5", u"5"},
+    {"a soft hyphen into a full box", {BoxArray::txtd, 2}, u"255", 3, 3, Route::Typed, u"\u00AD", u"255"},
+    {"a zero-width joiner into a full box", {BoxArray::txtH, 2}, u"FF", 2, 2, Route::Typed, u"\u200D", u"FF"},
+    {"a soft hyphen with room", {BoxArray::txtH, 2}, u"F", 1, 1, Route::Typed, u"\u00AD", u"F\u00AD"},
+    {"Ctrl+I's tab into a full box", {BoxArray::txtd, 2}, u"255", 3, 3, Route::Typed, u"\t", u"255"},
+    {"Ctrl+I's tab with room", {BoxArray::txtH, 0}, u"F", 1, 1, Route::Typed, u"\t", u"F\t"},
+    {"an input method's pair with one unit of room", {BoxArray::txtH, 0}, u"F", 1, 1, Route::InputMethod,
+     u"\U0001F600", u"F"},
+    {"an input method's characters, each while it fits", {BoxArray::txtH, 0}, u"F", 1, 1, Route::InputMethod,
+     u"ab", u"Fa"},
+    {"pasted line breaks are not cut in the middle", {BoxArray::txtd, 0}, u"", 0, 0, Route::Pasted,
+     u"\r\n\r\n", u"\r\n"},
+    {"pasted lone CR and LF become CR LF", {BoxArray::txtd, 0}, u"", 0, 0, Route::Pasted, u"1\n2\r3",
+     u"1\r\n"},
+    {"a pasted pair of surrogates is not cut in half", {BoxArray::txtd, 0}, u"1", 1, 1, Route::Pasted,
+     u"7\U0001F600", u"17"},
+    {"a paste of which nothing fits keeps the selection", {BoxArray::txtH, 1}, u"FF", 0, 1, Route::Pasted,
+     u"\r\n", u"FF"},
+    {"a paste over the selection", {BoxArray::txtH, 1}, u"FF", 0, 2, Route::Pasted, u"1a2", u"1a"},
+    {"EM_REPLACESEL is cut to what fits", {BoxArray::txtd, 2}, u"", 0, 0, Route::Replaced, u"1234", u"123"},
+    {"EM_REPLACESEL's lone LF becomes CR LF", {BoxArray::txtd, 2}, u"", 0, 0, Route::Replaced, u"4\n",
+     u"4\r\n"},
+};
+
+void PrintTo(const EntryCase& entry, std::ostream* out) {
+    *out << entry.what;
+}
+
+class FormWindowEntryTest : public FormWindowTest, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(FormWindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
+    const EntryCase& entry = GetParam();
+    const Box other{entry.box.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, entry.box.Index};
+    const Text otherBefore = form.GetText(other);
+    form.SetText(entry.box, entry.before);
+    HWND box = entry.box.array == BoxArray::txtd ? Decimal(entry.box.Index) : Hex(entry.box.Index);
+    SendMessageW(box, EM_SETSEL, entry.selectionStart, entry.selectionEnd);
+    handlers.events.clear();
+
+    switch (entry.route) {
+    case Route::Typed:
+        Type(box, entry.entered);
+        break;
+    case Route::InputMethod:
+        for (const char16_t unit : entry.entered) {
+            SendMessageW(box, WM_IME_CHAR, unit, 1);
+        }
+        break;
+    case Route::Pasted:
+        PutOnClipboard(entry.entered);
+        SendMessageW(box, WM_PASTE, 0, 0);
+        break;
+    case Route::Replaced:
+        SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(entry.entered.c_str()));
+        break;
+    }
+
+    EXPECT_EQ(form.GetText(entry.box), entry.after);
+    EXPECT_EQ(form.GetText(other), otherBefore);
+    const char* change = entry.box.array == BoxArray::txtd ? "txtd_Change " : "txtH_Change ";
+    EXPECT_EQ(handlers.events, entry.after == entry.before
+                                   ? std::vector<std::string>{}
+                                   : std::vector<std::string>{change + std::to_string(entry.box.Index)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, FormWindowEntryTest, testing::ValuesIn(kEntryCases),
+                         [](const testing::TestParamInfo<EntryCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+TEST_F(FormWindowTest, TextSetByAnotherProgramRaisesChangeAndIsTakenWhole) {
+    SendMessageW(Decimal(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1e999"));
+    EXPECT_EQ(form.GetText({BoxArray::txtd, 1}), u"1e999");
+    EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 1"});
+}
+
+// With the window's own code: the hex handler rewrites the box it is typed
+// into and writes the decimal box.
+class FormWindowUndoTest : public testing::Test {
+protected:
+    FormWindowUndoTest() { form.Bind(code); }
+
+    [[nodiscard]] HWND Box(BoxArray array, int row) const {
+        HWND child = GetWindow(form.Handle(), GW_CHILD);
+        for (int i = 0; i < (array == BoxArray::txtd ? 6 : 9) + row; ++i) {
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        return child;
+    }
+    [[nodiscard]] Text Texts(int row) {
+        return form.GetText({BoxArray::txtd, static_cast<Integer>(row)}) + u"|" +
+               form.GetText({BoxArray::txtH, static_cast<Integer>(row)});
+    }
+
+    FormWindow form{BrenloWindow(), u"Brenlo"};
+    Brenlo code{form};
+};
+
+TEST_F(FormWindowUndoTest, UndoBringsBackTheTextBeforeTheEditThoughTheProgramRewroteIt) {
+    HWND hex = Box(BoxArray::txtH, 1);
+    SetFocus(hex);
+    SendMessageW(hex, EM_SETSEL, 0, -1);
+    SendMessageW(hex, WM_CHAR, u'a', 1);
+    ASSERT_EQ(Texts(1), u"10|A");
+    EXPECT_TRUE(SendMessageW(hex, EM_CANUNDO, 0, 0));
+
+    SendMessageW(hex, WM_CHAR, 0x1A, 1);  // Ctrl+Z
+    EXPECT_EQ(Texts(1), u"255|FF");
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(hex, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(DWORD{0}, DWORD{2}));  // selected as it was
+
+    SendMessageW(hex, EM_UNDO, 0, 0);  // one level that toggles
+    EXPECT_EQ(Texts(1), u"10|A");
+    SendMessageW(hex, WM_UNDO, 0, 0);
+    EXPECT_EQ(Texts(1), u"255|FF");
+    EXPECT_EQ(Texts(0), u"255|FF");
+}
+
+TEST_F(FormWindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeavesNothingToUndo) {
+    HWND hex = Box(BoxArray::txtH, 2);
+    SetFocus(hex);
+    SendMessageW(hex, EM_SETSEL, 0, -1);
+    SendMessageW(hex, WM_CHAR, u'c', 1);
+    ASSERT_TRUE(SendMessageW(hex, EM_CANUNDO, 0, 0));
+    HWND decimal = Box(BoxArray::txtd, 2);
+    SetFocus(decimal);
+    SendMessageW(decimal, EM_SETSEL, 0, -1);
+    for (const char16_t key : u"34") {
+        if (key != 0) {
+            SendMessageW(decimal, WM_CHAR, key, 1);
+        }
+    }
+    ASSERT_EQ(Texts(2), u"34|22");
+    EXPECT_FALSE(SendMessageW(hex, EM_CANUNDO, 0, 0));
+    SendMessageW(decimal, WM_CHAR, 0x1A, 1);
+    EXPECT_EQ(Texts(2), u"12|C");  // as the hex box's edit left it
+}
+
+TEST_F(FormWindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
+    form.Show(SW_SHOW);
+    SetForegroundWindow(form.Handle());
+    SetFocus(Hex(1));
+    SetFocus(Decimal(2));
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"minimised and restored",
+         [&] {
+             SendMessageW(form.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+             SendMessageW(form.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+         }},
+        {"another window activated and back",
+         [&] {
+             SetActiveWindow(other);
+             SetActiveWindow(form.Handle());
+         }},
+    };
+    for (const auto& [way, run] : ways) {
+        handlers.events.clear();
+        run();
+        RunMessagesUntil([] { return false; });
+        EXPECT_EQ(GetFocus(), Decimal(2)) << way;
+        EXPECT_FALSE(handlers.events.empty()) << way;
+        EXPECT_EQ(std::ranges::count(handlers.events, "txtd_GotFocus 2"), std::ssize(handlers.events)) << way;
+    }
+    DestroyWindow(other);
+}
+
+TEST_F(FormWindowTest, AClosedWindowWaitsForTheHandlerAndItsMessage) {
+    bool returned = false;
+    handlers.onHexChange = [&](Integer /*Index*/) {
+        PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        form.ShowMessage(u"Enter a number between 0 and FF.");  // closed by the close
+        returned = true;
+    };
+    form.Show(SW_SHOW);
+    form.SetText({BoxArray::txtH, 0}, u"g");
+    EXPECT_TRUE(returned);
+    EXPECT_NE(form.Handle(), nullptr);  // not while the handler ran
+    RunMessagesUntil([&] { return form.Handle() == nullptr; });
+    EXPECT_EQ(form.Handle(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // its place, the texts of the boxes, where the focus is and any message box.
 // Controls are named by where they should stand, so a control out of place
 // shows up as "?".
+//
+// With arguments it acts on the window as another program would, then reports:
+//   settext NAME TEXT   sends WM_SETTEXT to the control NAME
+//   close               posts WM_CLOSE, as End task does
+//   minimize | restore  posts the system command of the title bar's buttons
 #include <windows.h>
 
 #include <cstdio>
@@ -129,12 +134,50 @@ void ReportMessageBox(HWND form) {
 
 }  // namespace
 
+HWND ControlNamed(HWND form, const std::string& name) {
+    for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (name == NameOf(form, child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Returns false when the arguments ask for nothing it knows.
+bool Act(HWND form, int argc, wchar_t** argv) {
+    const std::wstring action = argv[1];
+    if (action == L"settext" && argc == 4) {
+        HWND control = ControlNamed(form, Utf8(argv[2]));
+        if (control == nullptr) {
+            return false;
+        }
+        // The box may answer with a modal message, which holds the reply back.
+        SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]), SMTO_NORMAL, 1000, nullptr);
+    } else if (action == L"close" && argc == 2) {
+        PostMessageW(form, WM_CLOSE, 0, 0);
+    } else if ((action == L"minimize" || action == L"restore") && argc == 2) {
+        PostMessageW(form, WM_SYSCOMMAND, action == L"minimize" ? SC_MINIMIZE : SC_RESTORE, 0);
+    } else {
+        return false;
+    }
+    Sleep(500);
+    return true;
+}
+
 // Exit code 1 while no Brenlo window is open, so a script can wait for one.
-int main() {
+int wmain(int argc, wchar_t** argv) {
     HWND form = FindWindowW(nullptr, kCaption);
     if (form == nullptr) {
         std::printf("window none\n");
         return 1;
+    }
+    if (argc > 1 && !Act(form, argc, argv)) {
+        std::printf("usage: brenlo_probe [settext NAME TEXT | close | minimize | restore]\n");
+        return 2;
+    }
+    if (!IsWindow(form)) {
+        std::printf("window closed\n");
+        return 0;
     }
     RECT client;
     GetClientRect(form, &client);

@@ -149,6 +149,65 @@ xdotool key Return
 expect "the rejected hex text stays as typed" 'message none' 'control txtH(0) Edit "g"' \
     'control txtd(0) Edit "300"'
 
+# The units that enter a box: only whole characters and line breaks that fit.
+click 'txtd(0)'
+type_over 10
+xdotool key Home Return
+expect "Enter with one unit of room left inserts nothing" 'control txtd(0) Edit "10"' 'control txtH(0) Edit "A"' \
+    'message none'
+xdotool key End BackSpace
+xdotool type --delay 120 $'\U0001F600'
+expect "an emoji goes in where two units are free" $'control txtd(0) Edit "1\U0001F600"' 'control txtH(0) Edit "1"'
+type_over 25
+xdotool type --delay 120 $'\U0001F600'
+expect "an emoji does not go in where one unit is free" 'control txtd(0) Edit "25"' 'control txtH(0) Edit "19"'
+xdotool type --delay 120 $'\u00AD'
+expect "a soft hyphen goes in where one unit is free" $'control txtd(0) Edit "25\u00AD"' 'control txtH(0) Edit "19"'
+xdotool type --delay 120 $'\u200D'
+xdotool key ctrl+i
+expect "neither a zero-width joiner nor Ctrl+I's tab goes into a full box" \
+    $'control txtd(0) Edit "25\u00AD"' 'control txtH(0) Edit "19"'
+expect_swatch '#1910AB'
+
+printf '7\n\n' | xclip -selection clipboard
+xdotool key ctrl+End ctrl+shift+Home ctrl+v
+expect "a pasted lone line feed becomes CR LF and a line break is never cut" 'control txtd(0) Edit "7\r\n"' \
+    'control txtH(0) Edit "7"'
+expect_swatch '#0710AB'
+
+# Undo brings back the text before the edit, though the program rewrote it.
+click 'txtH(1)'
+type_over a
+expect "hex a over 10 gives A and 10" 'control txtH(1) Edit "A"' 'control txtd(1) Edit "10"'
+xdotool key ctrl+z
+expect "Ctrl+Z brings back 10 and its decimal 16" 'control txtH(1) Edit "10"' 'control txtd(1) Edit "16"'
+expect_swatch '#0710AB'
+
+# The focus stays in the box left through minimise and restore.
+"$wine" "$probe_exe" minimize >/dev/null 2>&1
+"$wine" "$probe_exe" restore >/dev/null 2>&1
+expect "after minimise and restore the focus is back in txtH(1)" 'focus txtH(1)'
+xdotool windowfocus --sync "$window_id"
+type_over 5
+expect "and the next keys go there" 'control txtH(1) Edit "5"' 'control txtd(1) Edit "5"'
+expect_swatch '#0705AB'
+
+# Another program's WM_SETTEXT is taken whole; a number past the double range
+# gets the decimal message and the program goes on.
+click 'txtd(1)'
+big=1$(printf '0%.0s' $(seq 400))
+for text in 1e999 "$big"; do
+    "$wine" "$probe_exe" settext 'txtd(1)' "$text" >/dev/null 2>&1
+    expect "WM_SETTEXT ${text:0:12} raises the decimal message" \
+        'message text "Enter a number between 0 and 255."' "control txtH(1) Edit \"5\""
+    xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
+    xdotool key Return
+    expect "after OK the program lives and the focus is back in txtd(1)" 'message none' 'focus txtd(1)' \
+        "control txtd(1) Edit \"${text:0:255}\""
+done
+expect_swatch '#0705AB'
+xdotool windowfocus --sync "$window_id"
+
 # Waits a few seconds for the running program to end: exit_code is its exit
 # code, or "running".
 wait_for_exit() {
@@ -167,6 +226,25 @@ xdotool key alt+F4
 wait_for_exit
 if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
     fail "after Alt+F4 the program's exit code is $exit_code"; fi
+
+# Closed from outside while a message is open, the program ends as a close does.
+for closer in taskkill probe; do
+    "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+    brenlo_pid=$!
+    expect "started again to be closed by $closer" 'focus picC'
+    xdotool windowfocus --sync "$(xdotool search --name '^Color and hex conversion demo$' | head -1)"
+    click 'txtd(2)'
+    type_over 300
+    expect "a message is open" 'message text "Enter a number between 0 and 255."'
+    if [[ $closer == taskkill ]]; then
+        "$wine" taskkill /IM Brenlo.exe >/dev/null 2>&1
+    else
+        "$wine" "$probe_exe" close >/dev/null 2>&1
+    fi
+    wait_for_exit
+    if [[ $exit_code == 0 ]]; then pass "closed by $closer while a message is open, the program ends with 0"; else
+        fail "closed by $closer while a message is open, the program's exit code is $exit_code"; fi
+done
 
 # A run-time error in a handler is shown, then ends the program.
 "$wine" "$failing_exe" >>"$work/brenlo.log" 2>&1 &

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "types.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+// An edit control taken over through its window procedure, so that every
+// route by which text enters it (typed characters, input-method results,
+// Enter, pasting, EM_REPLACESEL) takes only what fits whole within the box's
+// limit, and so that its undo outlives the window's own rewrites of the text.
+// Text set with WM_SETTEXT by another program reaches the parent as a change
+// notice, as it would from a single-line box.
+class TextBox final {
+public:
+    explicit TextBox(HWND edit);
+    ~TextBox();
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+    // The window's own write. While the user's edit of this box is still
+    // being handled (upper-casing it, say) the undo keeps the text from before
+    // that edit; any other write leaves nothing to undo, as SetWindowText does.
+    [[nodiscard]] BOOL Write(const Text& text);
+
+private:
+    struct Snapshot {
+        Text text;
+        DWORD selectionStart;
+        DWORD selectionEnd;
+    };
+
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Original(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Character(UINT message, char16_t unit, LPARAM lParam);
+    void Replace(Text text, bool typed);
+    LRESULT Edit(UINT message, WPARAM wParam, LPARAM lParam, bool typed);
+    void Undo();
+    void NotifyChange();
+    [[nodiscard]] Snapshot Current();
+
+    HWND hwnd_;
+    WNDPROC original_;
+    char16_t pendingHighSurrogate_ = 0;  // the first half of a typed pair
+    std::optional<Snapshot> undo_;       // the text before the last edit
+    bool typing_ = false;                // the last edit was typing, which later typing continues
+    DWORD typedEnd_ = 0;                 // where that typing left the caret
+    int userEdits_ = 0;                  // user edits of this box being handled
+    bool writing_ = false;
+};
