@@ -23,3 +23,19 @@ std::size_t FittingLength(std::u16string_view insertion, std::size_t room) {
                             (last == u'\r' && next == u'\n');
     return splitsPair ? end - 1 : end;
 }
+
+Text WithCrLfLineBreaks(std::u16string_view text) {
+    Text result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            result += u"\r\n";
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}

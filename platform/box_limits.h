@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -12,3 +14,6 @@ std::size_t RoomIn(std::size_t length, std::size_t selected, int maxLength);
 // How many units of `insertion` go in where `room` units are free: as many as
 // fit, but never only one half of a surrogate pair or of a CR LF.
 std::size_t FittingLength(std::u16string_view insertion, std::size_t room);
+
+// Pasted text with every line break as CR LF: a lone CR or LF is one too.
+Text WithCrLfLineBreaks(std::u16string_view text);

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::size_t Fitting(std::size_t control, std::u16string_view insertion);
     // The control that had the focus last, for the backend to give it back.
     [[nodiscard]] std::optional<std::size_t> LastFocus() const { return lastFocus_; }
+    // The title of every message box.
+    [[nodiscard]] const Text& MessageTitle() const { return messageTitle_; }
     // True once a run-time error has stopped the window's code.
     [[nodiscard]] bool HasStopped() const { return stopped_; }
 
