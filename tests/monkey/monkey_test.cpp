@@ -1,8 +1,11 @@
 // Random keys into the real window, as real key events to whatever widget has
-// the focus. After every key: the window still runs, the swatch shows the
-// colour of the three decimal boxes, and no box holds more than its MaxLength.
+// the focus, mixed with pastes of any Unicode, mouse drags between the boxes
+// and a screen reader's writes. After every step: the window still runs, the
+// swatch shows the colour of the three decimal boxes, no box holds more than
+// its MaxLength, and an accepted decimal text has its hex text beside it.
 // BRENLO_MONKEY_SEED picks another sequence, BRENLO_MONKEY_KEYS another length.
 
+#include "brenlo.h"
 #include "brenlo_startup.h"
 #include "brenlo_window.h"
 #include "number_routines.h"
@@ -10,13 +13,16 @@
 #include "startup.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -30,15 +36,28 @@ constexpr char kTyped[] = "0123456789abcdefABCDEF+-.e";
 // What a paste may bring: the typed keys, line breaks of both kinds, a blank
 // and a letter that is no hex digit.
 const QStringList kPastePieces = {"0", "1", "5", "9", "a", "F", "+", "-", ".", "e", " ", "g", "\n", "\r\n"};
+// Besides those, what the document treats specially or counts differently:
+// lone CR, its frame marks, both Unicode breaks, format characters, a pair.
+const QStringList kUnicodePieces = {"\r", "\uFDD0", "\uFDD1", "\u2028", "\u2029", "\u00AD", "\u200D", "\t",
+                                    "\U0001F600"};
 
 const QString kDecimalMessage = QStringLiteral("Enter a number between 0 and 255.");
 const QString kHexMessage = QStringLiteral("Enter a number between 0 and FF.");
 
 struct Key {
-    enum Kind { Typed, Enter, Backspace, Delete, Tab, ShiftTab, Paste } kind;
+    enum Kind { Typed, Enter, Backspace, Delete, Tab, ShiftTab, Paste, Drag, Accessible } kind;
     char typed = 0;
-    QString pasted;
+    QString pasted;  // also what a screen reader writes
+    // Drag: from box `from` to box `to` (0 to 5), starting on its selected
+    // text. Accessible: into box `from`, 0 insert, 1 replace, 2 set text, at
+    // `start` to `end` clamped to its text.
+    int from = 0;
+    int to = 0;
+    int start = 0;
+    int end = 0;
 };
+
+const char* const kBoxNames[] = {"txtd(0)", "txtd(1)", "txtd(2)", "txtH(0)", "txtH(1)", "txtH(2)"};
 
 QString Visible(QString text) {
     return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
@@ -60,6 +79,14 @@ QString Describe(const Key& key) {
         return QStringLiteral("Shift+Tab");
     case Key::Paste:
         return QStringLiteral("Ctrl+V \"%1\"").arg(Visible(key.pasted));
+    case Key::Drag:
+        return QStringLiteral("drag %1 to %2").arg(kBoxNames[key.from], kBoxNames[key.to]);
+    case Key::Accessible:
+        return QStringLiteral("%1 %2 %3..%4 \"%5\"")
+            .arg(QStringList({"insert", "replace", "setText"})[key.to], kBoxNames[key.from])
+            .arg(key.start)
+            .arg(key.end)
+            .arg(Visible(key.pasted));
     }
     return {};
 }
@@ -87,17 +114,44 @@ public:
         if (roll < 85) {
             return {Key::Tab, 0, {}};
         }
-        if (roll < 92) {
+        if (roll < 90) {
             return {Key::ShiftTab, 0, {}};
         }
-        QString pasted;
-        for (int n = 1 + pick(4); n > 0; --n) {
-            pasted += kPastePieces[pick(static_cast<int>(kPastePieces.size()))];
+        if (roll < 95) {
+            return {Key::Paste, 0, roll < 93 ? pieces(kPastePieces) : unicode()};
         }
-        return {Key::Paste, 0, pasted};
+        if (roll < 97) {
+            return {Key::Drag, 0, {}, pick(6), pick(6)};
+        }
+        return {Key::Accessible, 0, pick(2) == 0 ? pieces(kPastePieces) : unicode(), pick(6), pick(3), pick(5), pick(5)};
     }
 
 private:
+    QString pieces(const QStringList& from) {
+        QString text;
+        for (int n = 1 + pick(4); n > 0; --n) {
+            text += from[pick(static_cast<int>(from.size()))];
+        }
+        return text;
+    }
+
+    // Any code point, a lone surrogate now and then, and the special pieces.
+    QString unicode() {
+        QString text;
+        for (int n = 1 + pick(4); n > 0; --n) {
+            const int roll = pick(4);
+            if (roll == 0) {
+                text += kUnicodePieces[pick(static_cast<int>(kUnicodePieces.size()))];
+            } else if (roll == 1) {
+                text += QString::number(pick(10));
+            } else {
+                const char32_t codePoint = static_cast<char32_t>(pick(0x110000));
+                text += QString::fromUcs4(&codePoint, 1);
+            }
+        }
+        return text;
+    }
+
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
     std::mt19937 random_;
@@ -124,12 +178,14 @@ int ComponentOf(const QString& text) {
     return static_cast<int>(std::nearbyint(value));
 }
 
-// The offscreen platform warns each time a message box shows; hundreds of
-// those lines would bury the report.
+// The offscreen platform warns each time a message box shows, and the fonts
+// for each script that a random paste brings; hundreds of those lines would
+// bury the report.
 QtMessageHandler g_testLog = nullptr;
 
 void QuietLog(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text != QLatin1String("This plugin does not support propagateSizeHints()")) {
+    if (text != QLatin1String("This plugin does not support propagateSizeHints()") &&
+        !text.contains(QLatin1String("OpenType support missing"))) {
         g_testLog(type, context, text);
     }
 }
@@ -149,12 +205,15 @@ protected:
 private:
     void send(const Key& key);
     QPlainTextEdit* box(const char* array, int index) const;
+    QPlainTextEdit* box(int number) const;
     QColor swatchColour() const;
     // What is wrong after a key, or nothing. Moves swatch_ on to what the
     // swatch shows now.
     QString problemAfter();
 
     std::unique_ptr<QtWindow> window_;
+    Text decimalBefore_[3];  // the decimal texts before the step
+    bool screenReaderWroteDecimal_ = false;  // the step is a screen reader's write into a decimal box
     QStringList messages_;  // the message boxes shown by the last key
     int decimalMessages_ = 0;
     int hexMessages_ = 0;
@@ -204,11 +263,45 @@ void MonkeyTest::send(const Key& key) {
         QApplication::clipboard()->setText(key.pasted);
         QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Key::Drag: {
+        // Press on the whole text selected, then move slowly to the other box.
+        QPlainTextEdit* source = box(key.from);
+        source->selectAll();
+        QWindow* window = window_->form().windowHandle();
+        const QPoint from = source->mapTo(&window_->form(), source->rect().center());
+        const QPoint to = box(key.to)->mapTo(&window_->form(), box(key.to)->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(window, from + (to - from) * step / 4);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        break;
+    }
+    case Key::Accessible: {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box(key.from));
+        const int count = accessible->textInterface()->characterCount();
+        const int start = std::min(key.start, count);
+        const int end = std::clamp(key.end, start, count);
+        if (key.to == 0) {
+            accessible->editableTextInterface()->insertText(start, key.pasted);
+        } else if (key.to == 1) {
+            accessible->editableTextInterface()->replaceText(start, end, key.pasted);
+        } else {
+            accessible->setText(QAccessible::Value, key.pasted);
+        }
+        // Its Change comes from the event loop.
+        QCoreApplication::processEvents();
+        break;
+    }
     }
 }
 
 QPlainTextEdit* MonkeyTest::box(const char* array, int index) const {
     return window_->form().findChild<QPlainTextEdit*>(QStringLiteral("%1(%2)").arg(array).arg(index));
+}
+
+QPlainTextEdit* MonkeyTest::box(int number) const {
+    return window_->form().findChild<QPlainTextEdit*>(QString::fromLatin1(kBoxNames[number]));
 }
 
 QColor MonkeyTest::swatchColour() const {
@@ -227,6 +320,21 @@ QString MonkeyTest::problemAfter() {
     for (const QString& message : std::as_const(messages_)) {
         if (message != kDecimalMessage && message != kHexMessage) {
             return QStringLiteral("unexpected message \"%1\"").arg(Visible(message));
+        }
+    }
+
+    // A decimal text that this step changed while the decimal column leads,
+    // without a message, was accepted: its hex text follows.
+    const bool decimalLeads = dynamic_cast<const Brenlo&>(window_->formCode()).decActiveValue() != False;
+    for (int i = 0; i < 3; ++i) {
+        const Text decimal = window_->GetText({BoxArray::txtd, static_cast<Integer>(i)});
+        if (decimalLeads && messages_.isEmpty() && decimal != decimalBefore_[i]) {
+            const Text hex = window_->GetText({BoxArray::txtH, static_cast<Integer>(i)});
+            if (hex != HexOf(ReadNumber(decimal))) {
+                return QStringLiteral("txtd(%1) took \"%2\" but txtH(%1) shows \"%3\"")
+                    .arg(i)
+                    .arg(Visible(QString::fromStdU16String(decimal)), Visible(QString::fromStdU16String(hex)));
+            }
         }
     }
 
@@ -251,15 +359,16 @@ QString MonkeyTest::problemAfter() {
         }
     }
 
-    // A rejected decimal text stays in its box unpainted; the next accepted
-    // edit in any row paints it. Until then the swatch must not change.
+    // A rejected decimal text stays in its box unpainted, and so does one that
+    // a screen reader wrote while the hex column leads; the next accepted edit
+    // in any row paints it. Until then the swatch must not change.
     const QColor before = std::exchange(swatch_, swatchColour());
     const QColor& now = swatch_;
     const QColor composed(rgb[0], rgb[1], rgb[2]);
-    if (messages_.contains(kDecimalMessage)) {
+    if (messages_.contains(kDecimalMessage) || (screenReaderWroteDecimal_ && !decimalLeads)) {
         swatchBehind_ = true;
         if (now != before) {
-            return QStringLiteral("the swatch changed from %1 to %2 although the decimal text was rejected")
+            return QStringLiteral("the swatch changed from %1 to %2 although the decimal text was not taken")
                 .arg(before.name(), now.name());
         }
     } else if (now == composed) {
@@ -296,6 +405,10 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
             recent.pop_front();
         }
         messages_.clear();
+        for (int i = 0; i < 3; ++i) {
+            decimalBefore_[i] = window_->GetText({BoxArray::txtd, static_cast<Integer>(i)});
+        }
+        screenReaderWroteDecimal_ = key.kind == Key::Accessible && key.from < 3;
         send(key);
         if (QTest::currentTestFailed()) {
             return;

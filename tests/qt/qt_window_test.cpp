@@ -4,6 +4,7 @@
 #include "brenlo.h"
 #include "brenlo_startup.h"
 #include "brenlo_window.h"
+#include "number_routines.h"
 #include "qt_window.h"
 #include "runtime_error.h"
 #include "startup.h"
@@ -15,6 +16,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontInfo>
 #include <QImageWriter>
 #include <QInputMethodEvent>
@@ -28,6 +32,7 @@
 #include <QtMath>
 
 #include <memory>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -136,7 +141,16 @@ private slots:
     void pasteInsertsWhatFits_data();
     void pasteInsertsWhatFits();
     void undoAndRedoRaiseChange();
+    void undoTakesBackAHexEditWithItsWriteBackAsOneStep();
+    void typedCharacterGoesInWholeOrNotAtAll_data();
+    void typedCharacterGoesInWholeOrNotAtAll();
+    void selectedTextNeitherDragsNorTakesDrops();
+    void accessibleWritesAreCutToWhatFits_data();
+    void accessibleWritesAreCutToWhatFits();
+    void focusComesBackWithoutGotFocus();
+    void decimalBeyondTheDoubleRangeGetsTheMessage();
     void inputMethodCommitRaisesChangeAndFits();
+    void inputMethodPreeditChangesNothing();
     void setTextRaisesChangeOnceAndOnlyForADifferentText();
     void getTextReturnsWhatSetTextWrote_data();
     void getTextReturnsWhatSetTextWrote();
@@ -509,6 +523,14 @@ void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::newRow("digits") << "1234" << "123";
     QTest::newRow("lines") << "1\r\n2" << "1\r\n";
     QTest::newRow("line break that does not fit") << "12\n3" << "12";
+    QTest::newRow("lone CR") << "1\r2" << "1\r\n";
+    // The document keeps these as line breaks, so they count two units.
+    QTest::newRow("U+FDD0 that does not fit") << "12\uFDD0" << "12";
+    QTest::newRow("U+FDD1") << "1\uFDD13" << "1\r\n";
+    QTest::newRow("paragraph separator") << "1\u20292" << "1\r\n";
+    QTest::newRow("line separator that does not fit") << "12\u2028" << "12";
+    QTest::newRow("surrogate pair that fits") << "1\U0001F600" << "1\U0001F600";
+    QTest::newRow("surrogate pair that does not fit") << "12\U0001F600" << "12";
 }
 
 void QtWindowTest::pasteInsertsWhatFits() {
@@ -537,6 +559,224 @@ void QtWindowTest::undoAndRedoRaiseChange() {
                                 "txtH_Change(0) \"19\""}));
 }
 
+void QtWindowTest::undoTakesBackAHexEditWithItsWriteBackAsOneStep() {
+    enter(txtH(0), QStringLiteral("a"));
+    QCOMPARE(texts().mid(0, 2), QStringList({"10", "A"}));
+    log_.clear();
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::Undo);
+    QCOMPARE(texts().mid(0, 2), QStringList({"255", "FF"}));
+    QCOMPARE(swatchColour(), QColor(Qt::white));
+    QCOMPARE(log_, QStringList({"txtH_Change(0) \"FF\"", "txtd_Change(0) \"255\""}));
+    // Nothing older: the history starts at the text the window was built with.
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::Undo);
+    QCOMPARE(texts().mid(0, 2), QStringList({"255", "FF"}));
+    for (const QKeySequence& redo : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        log_.clear();
+        QTest::keySequence(window_->form().windowHandle(), redo);
+        QCOMPARE(texts().mid(0, 2), QStringList({"10", "A"}));
+        QCOMPARE(log_, QStringList({"txtH_Change(0) \"A\"", "txtd_Change(0) \"10\""}));
+        QTest::keySequence(window_->form().windowHandle(), QKeySequence::Undo);
+        QCOMPARE(texts().mid(0, 2), QStringList({"255", "FF"}));
+    }
+}
+
+void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll_data() {
+    QTest::addColumn<Box>("target");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("otherBox");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("emoji into a full box") << txtd(0) << "255" << 0 << "\U0001F600" << none << "255" << "FF";
+    QTest::newRow("emoji with one unit left") << txtd(0) << "25" << 0 << "\U0001F600" << none << "25" << "19";
+    QTest::newRow("soft hyphen into a full box") << txtH(0) << "FF" << int(Qt::Key_hyphen) << "\u00AD" << none << "FF"
+                                                 << "255";
+    QTest::newRow("ZWJ into a full box") << txtd(0) << "255" << 0 << "\u200D" << none << "255" << "FF";
+    QTest::newRow("Ctrl+Alt+I tab into a full box") << txtd(0) << "255" << int(Qt::Key_I) << "\t" << ctrlAlt << "255"
+                                                    << "FF";
+    QTest::newRow("Ctrl+Alt+I tab with room") << txtd(0) << "25" << int(Qt::Key_I) << "\t" << ctrlAlt << "25\t"
+                                              << "19";
+    QTest::newRow("soft hyphen with room") << txtd(0) << "25" << int(Qt::Key_hyphen) << "\u00AD" << none
+                                           << "25\u00AD" << "19";
+}
+
+void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll() {
+    QFETCH(Box, target);
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, after);
+    QFETCH(QString, otherBox);
+    enter(target, before);
+    press(Qt::Key_End);
+    const QStringList logBefore = log_;
+    for (int i = 0; i < 3; ++i) {
+        QTest::sendKeyEvent(QTest::Click, window_->form().windowHandle(), Qt::Key(key), typed, modifiers);
+    }
+    QCOMPARE(text(target), after);
+    const Box other{target.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, target.Index};
+    QCOMPARE(text(other), otherBox);
+    QStringList changes = logBefore;
+    if (after != before) {
+        changes << QStringLiteral("%1_Change(%2) \"%3\"").arg(NameOf(target).left(4)).arg(target.Index).arg(after);
+    }
+    QCOMPARE(log_, changes);
+}
+
+void QtWindowTest::selectedTextNeitherDragsNorTakesDrops() {
+    QWindow* window = window_->form().windowHandle();
+    int drags = 0;
+    QTimer dragWatch;
+    // A drag runs its own event loop, where this timer sees it.
+    QObject::connect(&dragWatch, &QTimer::timeout, &dragWatch, [this, &drags] {
+        if (!window_->form().findChildren<QDrag*>().isEmpty()) {
+            ++drags;
+            QDrag::cancel();
+        }
+    });
+    dragWatch.start(5);
+    enter(txtd(1), QStringLiteral("1"));
+    QCOMPARE(texts(), QStringList({"255", "FF", "1", "1", "255", "FF"}));
+    for (const auto& [source, target] : {std::pair{txtd(0), txtd(1)}, std::pair{txtd(0), txtH(2)}}) {
+        click(box(source));
+        QTest::keySequence(window, QKeySequence::SelectAll);
+        log_.clear();
+        const QPoint from = box(source)->mapTo(&window_->form(), box(source)->rect().center());
+        const QPoint to = box(target)->mapTo(&window_->form(), box(target)->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::qWait(20);
+        QCOMPARE(drags, 0);
+        QCOMPARE(texts(), QStringList({"255", "FF", "1", "1", "255", "FF"}));
+        QCOMPARE(log_, QStringList());
+    }
+    // A drop from another program is refused too.
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("12"));
+    QWidget* viewport = box(txtd(1))->viewport();
+    const QPoint inside = viewport->rect().center();
+    QDragEnterEvent enterEvent(inside, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enterEvent);
+    QDropEvent drop(inside, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(text(txtd(1)), QStringLiteral("1"));
+}
+
+void QtWindowTest::accessibleWritesAreCutToWhatFits_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("otherBox");
+    // The decimal box holds "12" and has the focus.
+    QTest::newRow("insert, cut") << "insert" << 2 << 0 << "3456" << "123" << "7B";
+    QTest::newRow("insert, surrogate pair kept whole") << "insert" << 2 << 0 << "\U0001F600" << "12" << "C";
+    QTest::newRow("insert, CR LF kept whole") << "insert" << 1 << 0 << "\r\n" << "12" << "C";
+    QTest::newRow("replace, cut") << "replace" << 0 << 2 << "01234" << "012" << "C";
+    QTest::newRow("replace, line break") << "replace" << 0 << 2 << "1\r\n5" << "1\r\n" << "1";
+    QTest::newRow("replace with the same") << "replace" << 0 << 2 << "12" << "12" << "C";
+    QTest::newRow("delete") << "delete" << 0 << 1 << "" << "2" << "2";
+    QTest::newRow("set text, cut") << "setText" << 0 << 0 << "0000001" << "000" << "0";
+}
+
+void QtWindowTest::accessibleWritesAreCutToWhatFits() {
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, written);
+    QFETCH(QString, after);
+    QFETCH(QString, otherBox);
+    enter(txtd(1), QStringLiteral("12"));
+    log_.clear();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box(txtd(1)));
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    if (operation == QLatin1String("insert")) {
+        editable->insertText(start, written);
+    } else if (operation == QLatin1String("replace")) {
+        editable->replaceText(start, end, written);
+    } else if (operation == QLatin1String("delete")) {
+        editable->deleteText(start, end);
+    } else {
+        accessible->setText(QAccessible::Value, written);
+    }
+    // A screen reader's write arrives from outside; its Change follows once.
+    QCoreApplication::processEvents();
+    QCOMPARE(text(txtd(1)), after);
+    QCOMPARE(text(txtH(1)), otherBox);
+    QCOMPARE(swatchColour(), QColor(255, int(ReadNumber(after.toStdU16String())), 255));
+    QStringList changes;
+    if (after != QLatin1String("12")) {
+        changes << QStringLiteral("txtd_Change(1) \"%1\"").arg(Visible(after));
+        if (otherBox != QLatin1String("C")) {
+            changes << QStringLiteral("txtH_Change(1) \"%1\"").arg(otherBox);
+        }
+    }
+    QCOMPARE(log_, changes);
+    // What a screen reader reads back is the box's text.
+    QAccessibleTextInterface* readable = accessible->textInterface();
+    QCOMPARE(readable->characterCount(), qsizetype(QString(after).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).size()));
+}
+
+void QtWindowTest::focusComesBackWithoutGotFocus() {
+    click(box(txtd(1)));
+    QWidget* const left = box(txtd(1));
+    log_.clear();
+
+    window_->form().showMinimized();
+    QTRY_VERIFY(window_->form().isMinimized());
+    window_->form().showNormal();
+    window_->form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
+    QTRY_COMPARE(QApplication::focusWidget(), left);
+
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window_->form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
+    QTRY_COMPARE(QApplication::focusWidget(), left);
+
+    SeenMessage seen;
+    answerNextMessage(seen);
+    window_->ShowMessage(u"Hello");
+    QCOMPARE(seen.text, QStringLiteral("Hello"));
+    QTRY_COMPARE(QApplication::focusWidget(), left);
+
+    QCOMPARE(log_, QStringList());
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    QCOMPARE(text(txtd(1)), QStringLiteral("25"));
+}
+
+void QtWindowTest::decimalBeyondTheDoubleRangeGetsTheMessage() {
+    click(box(txtd(0)));
+    for (const QString& written : {QStringLiteral("1e999"), QStringLiteral("9").repeated(400)}) {
+        SeenMessage seen;
+        answerNextMessage(seen);
+        window_->SetText(txtd(1), written.toStdU16String());
+        QCOMPARE(seen.text, QStringLiteral("Enter a number between 0 and 255."));
+        QVERIFY(!window_->hasStopped());
+        QVERIFY(window_->form().isVisible());
+        QCOMPARE(text(txtd(1)), written);
+        QCOMPARE(text(txtH(1)), QStringLiteral("FF"));
+    }
+    // The program goes on: the next edit works as ever.
+    enter(txtd(2), QStringLiteral("0"));
+    QCOMPARE(text(txtH(2)), QStringLiteral("0"));
+}
+
 void QtWindowTest::inputMethodCommitRaisesChangeAndFits() {
     enter(txtd(1), QStringLiteral("1"));
     log_.clear();
@@ -545,6 +785,31 @@ void QtWindowTest::inputMethodCommitRaisesChangeAndFits() {
     QApplication::sendEvent(box(txtd(1)), &commit);
     QCOMPARE(text(txtd(1)), QStringLiteral("123"));
     QCOMPARE(log_, QStringList({"txtd_Change(1) \"123\"", "txtH_Change(1) \"7B\""}));
+    // A character that does not fit whole stays out.
+    QTest::keyClick(window_->form().windowHandle(), Qt::Key_Backspace);
+    log_.clear();
+    QInputMethodEvent emoji;
+    emoji.setCommitString(QStringLiteral("\U0001F600"));
+    QApplication::sendEvent(box(txtd(1)), &emoji);
+    QCOMPARE(text(txtd(1)), QStringLiteral("12"));
+    QInputMethodEvent formatCharacters;
+    formatCharacters.setCommitString(QStringLiteral("\u00AD\u200D"));
+    QApplication::sendEvent(box(txtd(1)), &formatCharacters);
+    QCOMPARE(text(txtd(1)), QStringLiteral("12\u00AD"));
+    QCOMPARE(log_, QStringList({"txtd_Change(1) \"12\u00AD\""}));
+}
+
+void QtWindowTest::inputMethodPreeditChangesNothing() {
+    enter(txtH(1), QStringLiteral("F"));
+    log_.clear();
+    QInputMethodEvent preedit(QStringLiteral("\U0001F600\U0001F600"), {});
+    QApplication::sendEvent(box(txtH(1)), &preedit);
+    QCOMPARE(text(txtH(1)), QStringLiteral("F"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\U0001F600"));
+    QApplication::sendEvent(box(txtH(1)), &commit);
+    QCOMPARE(text(txtH(1)), QStringLiteral("F"));
+    QCOMPARE(log_, QStringList());
 }
 
 void QtWindowTest::setTextRaisesChangeOnceAndOnlyForADifferentText() {
