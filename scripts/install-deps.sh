@@ -12,6 +12,8 @@ packages=(
   fonts-liberation
   # real-window tests (scripts/close-window.py loads libX11), screenshots, desktop metadata checks
   xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
+  # the routes into the real window: clipboard, key map, and AT-SPI from Python on a D-Bus session of its own
+  xclip x11-xserver-utils python3-gi gir1.2-atspi-2.0 dbus
   # the window's measurements: an X client that watches for damage, and peak memory
   libx11-dev libxdamage-dev time
   # the package's checks (lintian, hardening-check, the manual page) and the release zip

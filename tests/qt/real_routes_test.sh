@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every route by which text reaches the real Brenlo's boxes (keys, clipboard,
+# drag and drop, AT-SPI, focus returns, undo, closing) on an X server and a
+# D-Bus session of its own. Skips (77) only when AT-SPI cannot be started.
+# Usage: real_routes_test.sh BRENLO CLOSE_WINDOW_SCRIPT
+set -uo pipefail
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# The first python3 on the path may be one without Debian's GObject bindings.
+python=
+for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null
+    then
+        python=$candidate
+        break
+    fi
+done
+[[ -n $python ]] || skip "no python3 with AT-SPI's GObject bindings (python3-gi, gir1.2-atspi-2.0)"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (dbus)"
+[[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher is missing (at-spi2-core)"
+
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" 800x600x24 || { echo "FAIL: no X server"; exit 1; }
+
+dbus-run-session -- "$python" "$(dirname "$0")/real_routes_test.py" "$@"
