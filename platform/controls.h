@@ -2,9 +2,7 @@
 
 #include "types.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 // The two control arrays of text boxes; member i of each belongs to row i.
 enum class BoxArray : std::uint8_t { txtd, txtH };
@@ -17,17 +15,6 @@ struct Box {
 
     friend bool operator==(const Box&, const Box&) = default;
 };
-
-// The array a control of the window description belongs to, by its name.
-constexpr std::optional<BoxArray> BoxArrayNamed(std::string_view name) {
-    if (name == "txtd") {
-        return BoxArray::txtd;
-    }
-    if (name == "txtH") {
-        return BoxArray::txtH;
-    }
-    return std::nullopt;
-}
 
 // "txtd(1)": a box as the program names it.
 std::string NameOf(Box box);
