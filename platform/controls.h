@@ -2,8 +2,7 @@
 
 #include "types.h"
 
-#include <optional>
-#include <string_view>
+#include <string>
 
 // The two control arrays of text boxes; member i of each belongs to row i.
 enum class BoxArray : std::uint8_t { txtd, txtH };
@@ -17,22 +16,15 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
-// The array a control of the window description belongs to, by its name.
-constexpr std::optional<BoxArray> BoxArrayNamed(std::string_view name) {
-    if (name == "txtd") {
-        return BoxArray::txtd;
-    }
-    if (name == "txtH") {
-        return BoxArray::txtH;
-    }
-    return std::nullopt;
-}
+// "txtd(1)": a box as the program names it.
+std::string NameOf(Box box);
 
 // What the window's code may do to its controls. Every operation reports a
 // failure (such as an Index with no member) as a RuntimeError.
 class Controls {
 public:
-    virtual Text GetText(Box box) = 0;
+    // The box's text as it stands; the reference lasts until the text changes.
+    virtual const Text& GetText(Box box) = 0;
     // Runs the box's Change handler before returning, and only when `text`
     // differs from what the box held.
     virtual void SetText(Box box, const Text& text) = 0;

@@ -34,7 +34,8 @@ struct FontDescription {
 
 struct ControlDescription {
     std::string_view name;
-    std::optional<Integer> index{};  // the member index within a control array
+    std::optional<BoxArray> array{};  // the control array of a box that belongs to one
+    std::optional<Integer> index{};   // the member index within a control array
     ControlClass kind;
     Twips left;
     Twips top;
@@ -47,6 +48,9 @@ struct ControlDescription {
     int maxLength = 0;                      // 0: no limit
     const FontDescription* font = nullptr;  // nullptr: the platform's default
     std::optional<Colour> backColour{};
+    // What a screen reader says of the control.
+    std::u16string_view accessibleName{};
+    std::u16string_view accessibleDescription{};
 };
 
 struct EventBinding {

@@ -50,11 +50,11 @@ TEST_F(BrenloTest, StartsWithItsFirstValuesAndDecActiveFalse) {
 TEST_F(BrenloTest, FocusSetsDecActiveAndChangesNothingElse) {
     window.Focus(txtd(2));
     EXPECT_EQ(form.decActiveValue(), True);
-    window.Focus(txtd(2));
+    window.Focus(txtd(2));  // the focus coming back to the box it left raises nothing
     EXPECT_EQ(form.decActiveValue(), True);
     window.Focus(txtH(0));
     EXPECT_EQ(form.decActiveValue(), False);
-    EXPECT_EQ(window.Trace(), (Trace{"txtd_GotFocus(2)", "txtd_GotFocus(2)", "txtH_GotFocus(0)"}));
+    EXPECT_EQ(window.Trace(), (Trace{"txtd_GotFocus(2)", "txtH_GotFocus(0)"}));
     EXPECT_EQ(window.BackColour(), kWhite);
     for (Integer i = 0; i < 3; ++i) {
         ExpectRow(i, u"255", u"FF");

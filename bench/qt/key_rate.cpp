@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
     // Each block ends on an "f". In Brenlo it was written back in upper case
     // and carried to the decimal box, so the handlers ran.
-    if (brenlo.boxText() != QStringLiteral("FF") || brenloWindow.GetText({BoxArray::txtd, 0}) != u"255") {
+    if (brenlo.boxText() != QStringLiteral("FF") || brenloWindow.runtime().GetText({BoxArray::txtd, 0}) != u"255") {
         Fail("Brenlo's handlers did not carry the keys through");
     }
     if (bare.boxText() != QStringLiteral("Ff")) {

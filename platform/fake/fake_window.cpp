@@ -19,121 +19,128 @@ std::string Narrow(const Text& text) {
 
 }  // namespace
 
-std::string NameOf(Box box) {
-    return std::string(box.array == BoxArray::txtd ? "txtd" : "txtH") + "(" + std::to_string(box.Index) + ")";
+FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
+    : FormRuntime(description, *this, u"Brenlo"), description_(description) {
+    tracer_.on = tracing == Tracing::On;
+    for (const ControlDescription& control : description.controls) {
+        texts.emplace_back(control.text);
+        selections.push_back({control.text.size(), control.text.size()});
+        if (control.backColour) {
+            backColour = *control.backColour;
+        }
+    }
 }
 
-FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
-    : description_(description), tracing_(tracing == Tracing::On) {
-    for (const ControlDescription& control : description.controls) {
-        if (BoxArrayNamed(control.name) && control.index) {
-            members_ = std::max(members_, static_cast<std::size_t>(*control.index) + 1);
-        }
-    }
-    boxes_.resize(2 * members_);
-    for (const ControlDescription& control : description.controls) {
-        if (const auto array = BoxArrayNamed(control.name); array && control.index) {
-            boxes_[static_cast<std::size_t>(*array) * members_ + static_cast<std::size_t>(*control.index)] = {
-                Text(control.text), control.maxLength, true};
-        } else if (control.backColour) {
-            backColour_ = *control.backColour;
-        }
-    }
+void FakeWindow::Bind(FormHandlers& handlers) {
+    tracer_.code = &handlers;
+    FormRuntime::Bind(tracer_);
 }
 
 void FakeWindow::Focus(Box box) {
-    StateOf(box);
-    Raise(box, BoxEvent::GotFocus);
+    FocusEntered(ControlOf(box));
 }
 
 bool FakeWindow::Type(Box box, const Text& text) {
-    BoxState& state = StateOf(box);
-    if (state.maxLength > 0 && text.size() > static_cast<std::size_t>(state.maxLength)) {
+    const std::size_t control = ControlOf(box);
+    const int maxLength = description_.controls[control].maxLength;
+    if (maxLength > 0 && text.size() > static_cast<std::size_t>(maxLength)) {
         return false;
     }
-    if (text != state.text) {
-        state.text = text;
-        Raise(box, BoxEvent::Change);
-    }
+    Put(box, text);
     return true;
 }
 
-Text FakeWindow::GetText(Box box) {
-    return StateOf(box).text;
+void FakeWindow::Put(Box box, const Text& text) {
+    const std::size_t control = ControlOf(box);
+    texts[control] = text;
+    selections[control] = {text.size(), text.size()};
+    BoxChanged(control);
 }
 
 void FakeWindow::SetText(Box box, const Text& text) {
-    BoxState& state = StateOf(box);
-    const bool differs = text != state.text;
-    if (tracing_) {
-        Record("SetText " + NameOf(box) + " \"" + Narrow(text) + "\"" + (differs ? "" : " unchanged"));
+    if (tracer_.on) {
+        const bool differs = text != texts[ControlOf(box)];
+        tracer_.lines.push_back("SetText " + NameOf(box) + " \"" + Narrow(text) + "\"" + (differs ? "" : " unchanged"));
     }
-    if (differs) {
-        state.text = text;
-        Raise(box, BoxEvent::Change);
-    }
+    FormRuntime::SetText(box, text);
 }
 
 void FakeWindow::SetBackColour(Colour colour) {
-    if (tracing_) {
+    if (tracer_.on) {
         char line[32];
         std::snprintf(line, sizeof line, "SetBackColour %06X", static_cast<unsigned>(colour));
-        Record(line);
+        tracer_.lines.emplace_back(line);
     }
-    backColour_ = colour;
-    repaints_.push_back(colour);
+    FormRuntime::SetBackColour(colour);
 }
 
 void FakeWindow::ShowMessage(const Text& prompt) {
-    if (tracing_) {
-        Record("ShowMessage \"" + Narrow(prompt) + "\"");
+    if (tracer_.on) {
+        tracer_.lines.push_back("ShowMessage \"" + Narrow(prompt) + "\"");
     }
-    messages_.push_back(prompt);
-}
-
-const Text& FakeWindow::TextOf(Box box) const {
-    return const_cast<FakeWindow*>(this)->StateOf(box).text;
+    FormRuntime::ShowMessage(prompt);
 }
 
 void FakeWindow::ForgetRecords() {
-    messages_.clear();
-    repaints_.clear();
-    trace_.clear();
-    deepestNesting_ = 0;
+    messages.clear();
+    repaints.clear();
+    tracer_.lines.clear();
+    tracer_.deepestNesting = 0;
 }
 
-FakeWindow::BoxState& FakeWindow::StateOf(Box box) {
-    const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
-    if (index >= members_ || !boxes_[static_cast<std::size_t>(box.array) * members_ + index].exists) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
-    }
-    return boxes_[static_cast<std::size_t>(box.array) * members_ + index];
+void InMemoryControls::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                                      bool /*joinsUserEdit*/) {
+    texts[control].replace(from, to - from, text);
 }
 
-void FakeWindow::Raise(Box box, BoxEvent event) {
-    if (handlers_ == nullptr) {
-        return;
-    }
-    const int nesting = changeDepth_;
-    if (tracing_) {
-        const std::string name = NameOf(box);
-        const std::string eventName = event == BoxEvent::Change ? "_Change" : "_GotFocus";
-        Record(name.substr(0, 4) + eventName + name.substr(4) +
-               (event == BoxEvent::Change ? " nesting " + std::to_string(nesting) : ""));
-    }
-    if (event == BoxEvent::GotFocus) {
-        RaiseEvent(description_, *handlers_, box, event);
-        return;
-    }
-    deepestNesting_ = std::max(deepestNesting_, nesting);
-    ++changeDepth_;
-    struct DepthRestore {
-        int& depth;
-        ~DepthRestore() { --depth; }
-    } restore{changeDepth_};
-    RaiseEvent(description_, *handlers_, box, event);
+void InMemoryControls::PaintSwatch(std::size_t /*control*/, Colour colour) {
+    backColour = colour;
+    repaints.push_back(colour);
 }
 
-void FakeWindow::Record(std::string line) {
-    trace_.push_back(std::move(line));
+void InMemoryControls::ShowMessageBox(const Text& /*title*/, const Text& text) {
+    messages.push_back(text);
+}
+
+// Counts the depth of Change events nested in one another for as long as it lives.
+class FakeWindow::Tracer::Nested {
+public:
+    Nested(Tracer& tracer, const char* array, Integer Index) : tracer_(tracer) {
+        if (tracer.on) {
+            tracer.lines.push_back(std::string(array) + "_Change(" + std::to_string(Index) + ") nesting " +
+                          std::to_string(tracer.depth));
+        }
+        tracer.deepestNesting = std::max(tracer.deepestNesting, tracer.depth);
+        ++tracer.depth;
+    }
+    ~Nested() { --tracer_.depth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    Tracer& tracer_;
+};
+
+void FakeWindow::Tracer::txtd_Change(Integer Index) {
+    const Nested nested(*this, "txtd", Index);
+    code->txtd_Change(Index);
+}
+
+void FakeWindow::Tracer::txtH_Change(Integer Index) {
+    const Nested nested(*this, "txtH", Index);
+    code->txtH_Change(Index);
+}
+
+void FakeWindow::Tracer::txtd_GotFocus(Integer Index) {
+    if (on) {
+        lines.push_back("txtd_GotFocus(" + std::to_string(Index) + ")");
+    }
+    code->txtd_GotFocus(Index);
+}
+
+void FakeWindow::Tracer::txtH_GotFocus(Integer Index) {
+    if (on) {
+        lines.push_back("txtH_GotFocus(" + std::to_string(Index) + ")");
+    }
+    code->txtH_GotFocus(Index);
 }

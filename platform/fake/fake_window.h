@@ -1,70 +1,94 @@
 #pragma once
 
 #include "controls.h"
+#include "form_runtime.h"
+#include "native_controls.h"
 #include "types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct FormDescription;
-struct ControlDescription;
+
+// The in-memory controls: texts, selections, the swatch's colour and the
+// messages shown.
+class InMemoryControls : public NativeControls {
+public:
+    std::u16string_view BoxText(std::size_t control) override { return texts[control]; }
+    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                      bool joinsUserEdit) override;
+    Selection BoxSelection(std::size_t control) override { return selections[control]; }
+    void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
+    void PaintSwatch(std::size_t control, Colour colour) override;
+    void ShowMessageBox(const Text& title, const Text& text) override;
+    void FocusControl(std::size_t /*control*/) override {}
+    void EndProgram(int code) override { exitCode = code; }
+
+    std::vector<Text> texts;  // by place in the description
+    std::vector<Selection> selections;
+    Colour backColour = 0;
+    std::vector<Text> messages;
+    std::vector<Colour> repaints;
+    std::optional<int> exitCode;
+};
 
 // An in-memory window for tests: the boxes, swatch and messages of a window
-// description, with the user's focus moves and edits as calls. It keeps the
-// SetText rule and records what the window's code did.
-class FakeWindow final : public Controls {
+// description behind the shared form run time, so that tests exercise the
+// same rules of the boxes that the real windows follow. The user's focus
+// moves and edits are calls, and it records what the window's code did.
+class FakeWindow final : private InMemoryControls, public FormRuntime {
 public:
     enum class Tracing : std::uint8_t { Off, On };
 
     explicit FakeWindow(const FormDescription& description, Tracing tracing = Tracing::Off);
 
-    void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
+    void Bind(FormHandlers& handlers);
 
     // The user moves the focus into a box.
     void Focus(Box box);
     // The user's edit leaves `text` in the box. Refused, with no event, when
-    // the text is longer than the box's MaxLength.
+    // the text is longer than the box's MaxLength, as a typed key is.
     bool Type(Box box, const Text& text);
+    // Some route that does not ask first leaves `text` in the box: the run
+    // time cuts back what does not fit.
+    void Put(Box box, const Text& text);
 
-    Text GetText(Box box) override;
     void SetText(Box box, const Text& text) override;
     void SetBackColour(Colour colour) override;
     void ShowMessage(const Text& prompt) override;
 
-    [[nodiscard]] const Text& TextOf(Box box) const;
-    [[nodiscard]] Colour BackColour() const { return backColour_; }
-    [[nodiscard]] const std::vector<Text>& Messages() const { return messages_; }
-    [[nodiscard]] const std::vector<Colour>& Repaints() const { return repaints_; }
+    [[nodiscard]] const Text& TextOf(Box box) const { return texts[ControlOf(box)]; }
+    [[nodiscard]] Colour BackColour() const { return backColour; }
+    [[nodiscard]] const std::vector<Text>& Messages() const { return messages; }
+    [[nodiscard]] const std::vector<Colour>& Repaints() const { return repaints; }
     // Handlers run inside another handler's SetText, at the most: 0 for an
     // edit that wrote nothing back.
-    [[nodiscard]] int DeepestNesting() const { return deepestNesting_; }
+    [[nodiscard]] int DeepestNesting() const { return tracer_.deepestNesting; }
     // With tracing on, one line for each event raised and each control call.
-    [[nodiscard]] const std::vector<std::string>& Trace() const { return trace_; }
+    [[nodiscard]] const std::vector<std::string>& Trace() const { return tracer_.lines; }
+    // Set once a run-time error has ended the program.
+    [[nodiscard]] std::optional<int> ExitCode() const { return exitCode; }
     void ForgetRecords();
 
 private:
-    struct BoxState {
-        Text text;
-        int maxLength = 0;
-        bool exists = false;
+    // Passes each event on to the window's code, with a trace line and the
+    // depth of Change events nested in one another.
+    struct Tracer final : FormHandlers {
+        class Nested;
+
+        void txtd_Change(Integer Index) override;
+        void txtd_GotFocus(Integer Index) override;
+        void txtH_Change(Integer Index) override;
+        void txtH_GotFocus(Integer Index) override;
+
+        FormHandlers* code = nullptr;
+        bool on = false;
+        std::vector<std::string> lines;
+        int depth = 0;
+        int deepestNesting = 0;
     };
 
-    BoxState& StateOf(Box box);
-    void Raise(Box box, BoxEvent event);
-    void Record(std::string line);
-
     const FormDescription& description_;
-    FormHandlers* handlers_ = nullptr;
-    std::size_t members_ = 0;       // per array: the highest Index plus one
-    std::vector<BoxState> boxes_;  // by BoxArray, then Index
-    Colour backColour_ = 0;
-    std::vector<Text> messages_;
-    std::vector<Colour> repaints_;
-    std::vector<std::string> trace_;
-    bool tracing_;
-    int changeDepth_ = 0;
-    int deepestNesting_ = 0;
+    Tracer tracer_;
 };
-
-// "txtd(1)": a box as the program names it.
-std::string NameOf(Box box);

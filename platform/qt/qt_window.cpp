@@ -1,19 +1,16 @@
 #include "qt_window.h"
 
-#include "runtime_error.h"
+#include "modal_message.h"
 #include "swatch.h"
 #include "text_box.h"
 #include "window_description.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,20 +65,6 @@ QIcon IconOf(std::span<const std::uint8_t> iconFile) {
     return icon;
 }
 
-// What a screen reader says for each control.
-QString AccessibleNameOf(const ControlDescription& control, std::optional<BoxArray> array) {
-    if (array) {
-        static const char* const kRows[] = {"Red", "Green", "Blue"};
-        const Integer index = *control.index;
-        const QString row = index >= 0 && index < 3 ? QString::fromLatin1(kRows[index]) : QString::number(index);
-        return row + (*array == BoxArray::txtd ? QStringLiteral(" decimal") : QStringLiteral(" hex"));
-    }
-    if (control.kind == ControlClass::PictureBox) {
-        return QStringLiteral("Colour swatch");
-    }
-    return QStringOf(control.text);
-}
-
 QString ObjectNameOf(const ControlDescription& control) {
     QString name = QString::fromLatin1(control.name.data(), static_cast<qsizetype>(control.name.size()));
     if (control.index) {
@@ -94,7 +77,7 @@ QString ObjectNameOf(const ControlDescription& control) {
 
 QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
                    std::u16string_view messageTitle, std::span<const std::uint8_t> iconFile)
-    : description_(description), messageTitle_(messageTitle), form_(std::make_unique<QWidget>()) {
+    : runtime_(description, *this, messageTitle), form_(std::make_unique<QWidget>()) {
     form_->setObjectName(QString::fromLatin1(description.name.data(), static_cast<qsizetype>(description.name.size())));
     form_->setWindowTitle(QStringOf(description.caption));
     form_->resize(PixelsOf(description.clientWidth), PixelsOf(description.clientHeight));
@@ -103,20 +86,15 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
     }
 
     std::vector<std::pair<int, QWidget*>> tabStops;
-    for (const ControlDescription& control : description.controls) {
+    for (std::size_t place = 0; place < description.controls.size(); ++place) {
+        const ControlDescription& control = description.controls[place];
         QWidget* widget = nullptr;
-        const std::optional<BoxArray> array = control.index ? BoxArrayNamed(control.name) : std::nullopt;
         switch (control.kind) {
         case ControlClass::TextBox: {
             auto* box = new TextBox(control.maxLength, control.multiLine, AlignmentOf(control.alignment), form_.get());
-            box->write(Text(control.text));
-            if (array) {
-                const Box member{*array, *control.index};
-                boxes_.push_back({member, box});
-                QObject::connect(box, &TextBox::edited, box, [this, member] { deliver(member, BoxEvent::Change); });
-                QObject::connect(box, &TextBox::focusEntered, box,
-                                 [this, member] { deliver(member, BoxEvent::GotFocus); });
-            }
+            box->replace(0, 0, control.text, false);
+            QObject::connect(box, &TextBox::edited, box, [this, place] { runtime_.BoxChanged(place); });
+            QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
             tabStops.emplace_back(control.tabIndex, box);
             widget = box;
             break;
@@ -128,17 +106,21 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
             widget = label;
             break;
         }
-        case ControlClass::PictureBox:
-            swatch_ = new Swatch(form_.get());
+        case ControlClass::PictureBox: {
+            auto* swatch = new Swatch(form_.get());
             if (control.backColour) {
-                swatch_->setColour(*control.backColour);
+                swatch->setColour(*control.backColour);
             }
-            tabStops.emplace_back(control.tabIndex, swatch_);
-            widget = swatch_;
+            QObject::connect(swatch, &Swatch::focusEntered, swatch, [this, place] { runtime_.FocusEntered(place); });
+            tabStops.emplace_back(control.tabIndex, swatch);
+            widget = swatch;
             break;
         }
+        }
+        widgets_.push_back(widget);
         widget->setObjectName(ObjectNameOf(control));
-        widget->setAccessibleName(AccessibleNameOf(control, array));
+        widget->setAccessibleName(QStringOf(control.accessibleName));
+        widget->setAccessibleDescription(QStringOf(control.accessibleDescription));
         widget->setGeometry(PixelRectOf(control));
         if (control.font) {
             widget->setFont(FontOf(*control.font));
@@ -155,74 +137,59 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
         tabStops.front().second->setFocus();
     }
 
-    formCode_ = createFormCode(*this);
+    formCode_ = createFormCode(runtime_);
+    runtime_.Bind(*formCode_);
 }
 
 QtWindow::~QtWindow() {
     // Taking the widgets down moves the focus; no handler may see that.
-    stopped_ = true;
+    for (QWidget* widget : widgets_) {
+        widget->blockSignals(true);
+    }
     form_.reset();
 }
 
-Text QtWindow::GetText(Box box) {
-    return boxAt(box).text();
+template <typename Widget>
+Widget& QtWindow::at(std::size_t control) const {
+    return *static_cast<Widget*>(widgets_[control]);
 }
 
-void QtWindow::SetText(Box box, const Text& text) {
-    if (boxAt(box).write(text)) {
-        raise(box, BoxEvent::Change);
+std::u16string_view QtWindow::BoxText(std::size_t control) {
+    return at<TextBox>(control).text();
+}
+
+void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                            bool joinsUserEdit) {
+    at<TextBox>(control).replace(from, to, text, joinsUserEdit);
+}
+
+Selection QtWindow::BoxSelection(std::size_t control) {
+    return at<TextBox>(control).selection();
+}
+
+void QtWindow::SelectInBox(std::size_t control, Selection selection) {
+    at<TextBox>(control).select(selection);
+}
+
+void QtWindow::PaintSwatch(std::size_t control, Colour colour) {
+    at<Swatch>(control).setColour(colour);
+}
+
+void QtWindow::ShowMessageBox(const Text& title, const Text& text) {
+    ModalMessage message(*form_, QString::fromStdU16String(title), QString::fromStdU16String(text));
+    if (message.exec()) {
+        // Closed from outside while the message was open: the window closes
+        // as any close does, once the handler that showed the message is done.
+        QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
     }
 }
 
-void QtWindow::SetBackColour(Colour colour) {
-    if (swatch_ == nullptr) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "The window has no picture box");
-    }
-    swatch_->setColour(colour);
-}
-
-void QtWindow::ShowMessage(const Text& prompt) {
-    showMessageBox(QString::fromStdU16String(prompt));
-}
-
-TextBox& QtWindow::boxAt(Box box) const {
-    const auto found = std::find_if(boxes_.begin(), boxes_.end(), [box](const BoxEntry& e) { return e.box == box; });
-    if (found == boxes_.end()) {
-        throw RuntimeError(RuntimeError::NoSuchControl,
-                           "Control array element '" + std::to_string(box.Index) + "' doesn't exist");
-    }
-    return *found->widget;
-}
-
-void QtWindow::deliver(Box box, BoxEvent event) {
-    if (stopped_) {
-        return;
-    }
-    // Qt lets no exception through its event loop, so a run-time error ends
-    // the window's code here: the message, then the window closes.
-    try {
-        raise(box, event);
-    } catch (const RuntimeError& error) {
-        stopped_ = true;
-        showMessageBox(QStringLiteral("Run-time error '%1':\n\n%2")
-                           .arg(error.number())
-                           .arg(QString::fromStdString(error.what())));
-        form_->close();
-    }
-}
-
-void QtWindow::raise(Box box, BoxEvent event) {
-    RaiseEvent(description_, *formCode_, box, event);
-}
-
-void QtWindow::showMessageBox(const QString& text) {
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::NoIcon, QStringOf(messageTitle_), text, QMessageBox::Ok, form_.get());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    // The focus goes back where it was, as when the message box came up.
+void QtWindow::FocusControl(std::size_t control) {
     form_->activateWindow();
-    if (focus) {
-        focus->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    widgets_[control]->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::EndProgram(int exitCode) {
+    exitCode_ = exitCode;
+    form_->close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controls.h"
+#include "form_runtime.h"
+#include "native_controls.h"
 #include "types.h"
 
 #include <cstdint>
@@ -10,16 +11,14 @@
 #include <string_view>
 #include <vector>
 
-class QString;
 class QWidget;
-class Swatch;
-class TextBox;
 struct FormDescription;
 
-// A window built from its description alone, with the window's code bound to
-// its boxes' events. Start shows one and runs the event loop; tests drive one
-// without it.
-class QtWindow final : public Controls {
+// A window built from its description alone. The shared form run time keeps
+// the rules of the boxes and delivers their events to the window's code; the
+// window carries out its requests on the Qt widgets. Start shows one and runs
+// the event loop; tests drive one without it.
+class QtWindow final : public NativeControls {
 public:
     using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
 
@@ -32,33 +31,30 @@ public:
     QtWindow& operator=(const QtWindow&) = delete;
 
     [[nodiscard]] QWidget& form() const { return *form_; }
+    // What the window's code calls.
+    [[nodiscard]] FormRuntime& runtime() { return runtime_; }
     [[nodiscard]] FormHandlers& formCode() const { return *formCode_; }
-    // True once a run-time error has stopped the window's code and closed the
-    // window.
-    [[nodiscard]] bool hasStopped() const { return stopped_; }
+    // 0, or the exit code of a run-time error that stopped the window's code
+    // and closed the window.
+    [[nodiscard]] int exitCode() const { return exitCode_; }
 
-    Text GetText(Box box) override;
-    void SetText(Box box, const Text& text) override;
-    void SetBackColour(Colour colour) override;
-    void ShowMessage(const Text& prompt) override;
+    std::u16string_view BoxText(std::size_t control) override;
+    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                      bool joinsUserEdit) override;
+    Selection BoxSelection(std::size_t control) override;
+    void SelectInBox(std::size_t control, Selection selection) override;
+    void PaintSwatch(std::size_t control, Colour colour) override;
+    void ShowMessageBox(const Text& title, const Text& text) override;
+    void FocusControl(std::size_t control) override;
+    void EndProgram(int exitCode) override;
 
 private:
-    struct BoxEntry {
-        Box box;
-        TextBox* widget;
-    };
+    template <typename Widget>
+    Widget& at(std::size_t control) const;
 
-    TextBox& boxAt(Box box) const;
-    // An event as Qt delivers it: a run-time error out of the handler ends here.
-    void deliver(Box box, BoxEvent event);
-    void raise(Box box, BoxEvent event);
-    void showMessageBox(const QString& text);
-
-    const FormDescription& description_;
-    Text messageTitle_;
+    FormRuntime runtime_;
     std::unique_ptr<QWidget> form_;
-    std::vector<BoxEntry> boxes_;
-    Swatch* swatch_ = nullptr;
+    std::vector<QWidget*> widgets_;  // by place in the description
     std::unique_ptr<FormHandlers> formCode_;
-    bool stopped_ = false;
+    int exitCode_ = 0;
 };

@@ -23,7 +23,7 @@ int Run(const StartupRecord& record) {
     QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
     window.form().show();
     const int code = QApplication::exec();
-    return window.hasStopped() ? EXIT_FAILURE : code;
+    return window.exitCode() != 0 ? window.exitCode() : code;
 }
 
 }  // namespace

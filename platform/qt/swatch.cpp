@@ -19,3 +19,8 @@ void Swatch::paintEvent(QPaintEvent* event) {
     QPainter(this).fillRect(rect(), colour_.isValid() ? colour_ : palette().color(QPalette::Window));
     QFrame::paintEvent(event);
 }
+
+void Swatch::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    emit focusEntered();
+}

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFrame>
 
+class QFocusEvent;
 class QPaintEvent;
 
 // The picture box whose background shows a colour. It is a tab stop and takes
@@ -17,8 +18,13 @@ public:
 
     void setColour(Colour colour);
 
+signals:
+    // Each time the swatch takes the focus.
+    void focusEntered();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QColor colour_;  // invalid until set: the style's window colour shows

@@ -1,5 +1,7 @@
 #include "text_box.h"
 
+#include "box_limits.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -39,12 +41,6 @@ Text TextOf(const QString& document) {
         }
     }
     return text;
-}
-
-QString DocumentTextOf(const Text& text) {
-    QString document = QString::fromStdU16String(text);
-    document.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return document;
 }
 
 // An inserted text as the document will hold it: it turns CR LF, a lone CR
@@ -95,66 +91,51 @@ TextBox::TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget
     // textChanged comes once for a whole setPlainText, where the document's
     // own signal also reports the emptied text in between.
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int /*removed*/, int added) {
+        lastInsertion_ = {position, added};
+    });
 }
 
-bool TextBox::write(const Text& text) {
-    if (text == text_) {
-        return false;
-    }
-    // Only the part that differs is replaced, so the document lays out the
-    // least; a write-back of one letter's case touches one character.
-    const QString before = document()->toRawText();
-    const QString after = DocumentTextOf(text);
-    qsizetype head = 0;
-    while (head < before.size() && head < after.size() && before[head] == after[head]) {
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
-        ++tail;
-    }
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    text_ = text;
-
+void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
+    const int start = documentPosition(from);
+    const int end = documentPosition(to);
+    QString inserted = QStringView(text).toString();
+    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     {
         const QScopedValueRollback writing(writing_, true);
         QTextCursor changed(document());
-        // A write-back into the box whose edit is being handled is part of
-        // that edit for undo; any other write starts a fresh history, as an
-        // edit control's does.
-        if (joinWrites_) {
+        if (joinsUserEdit) {
             changed.joinPreviousEditBlock();
         } else {
             document()->setUndoRedoEnabled(false);
         }
-        changed.setPosition(static_cast<int>(head));
-        changed.setPosition(static_cast<int>(before.size() - tail), QTextCursor::KeepAnchor);
-        changed.insertText(after.mid(head, after.size() - head - tail));
-        if (joinWrites_) {
+        changed.setPosition(start);
+        changed.setPosition(end, QTextCursor::KeepAnchor);
+        changed.insertText(inserted);
+        if (joinsUserEdit) {
             changed.endEditBlock();
         } else {
             document()->setUndoRedoEnabled(true);
         }
     }
+    text_.replace(from, to - from, text);
     shown_ = document()->toRawText();
+}
 
-    // The upper-case write-back of a hex box keeps the caret where the user's
-    // typing left it; any other write leaves it at the end.
-    int wantedAnchor = static_cast<int>(after.size());
-    int wantedPosition = wantedAnchor;
-    if (before.size() == after.size()) {
-        wantedAnchor = anchor;
-        wantedPosition = position;
-    }
-    if (textCursor().anchor() != wantedAnchor || textCursor().position() != wantedPosition) {
+Selection TextBox::selection() const {
+    const QTextCursor cursor = textCursor();
+    return {unitPosition(cursor.anchor()), unitPosition(cursor.position())};
+}
+
+void TextBox::select(Selection selection) {
+    const int anchor = documentPosition(selection.anchor);
+    const int position = documentPosition(selection.position);
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor caret = textCursor();
-        caret.setPosition(wantedAnchor);
-        caret.setPosition(wantedPosition, QTextCursor::KeepAnchor);
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
         setTextCursor(caret);
     }
-    return true;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
@@ -197,7 +178,6 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         event->accept();  // refused whole, like a full edit control
         return;
     }
-    const QScopedValueRollback whole(fit_, Fit::Whole);
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -264,49 +244,16 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
 
 void TextBox::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
-    // The window coming back to the front, or a popup closing, only returns the
-    // focus that the box already had.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-        emit focusEntered();
-    }
+    emit focusEntered();
 }
 
 void TextBox::documentChanged() {
     if (writing_) {
         return;
     }
-    const QString now = document()->toRawText();
-    if (maxLength_ != 0 && UnitsOf(now) > maxLength_) {
-        // What differs from the text shown before is what this edit put in;
-        // a surrogate pair stays whole on either side of it.
-        qsizetype head = 0;
-        while (head < shown_.size() && head < now.size() && shown_[head] == now[head]) {
-            ++head;
-        }
-        if (head > 0 && now[head - 1].isHighSurrogate()) {
-            --head;
-        }
-        qsizetype tail = 0;
-        while (tail < shown_.size() - head && tail < now.size() - head &&
-               shown_[shown_.size() - 1 - tail] == now[now.size() - 1 - tail]) {
-            ++tail;
-        }
-        if (tail > 0 && now[now.size() - tail].isLowSurrogate()) {
-            --tail;
-        }
-        const QString inserted = now.mid(head, now.size() - head - tail);
-        const int room = maxLength_ - UnitsOf(now) + UnitsOf(inserted);
-        const qsizetype kept = fitting(inserted, room, fit_).size();
-        const QScopedValueRollback writing(writing_, true);
-        QTextCursor cut(document());
-        cut.joinPreviousEditBlock();
-        cut.setPosition(static_cast<int>(head + kept));
-        cut.setPosition(static_cast<int>(head + inserted.size()), QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-        cut.endEditBlock();
-    }
+    cutToLimit();
     if (userEdit_) {
-        takeDocumentText(true);
+        takeDocumentText();
         return;
     }
     // A write from outside, such as a screen reader's replace, may come as a
@@ -317,18 +264,41 @@ void TextBox::documentChanged() {
             this,
             [this] {
                 takePending_ = false;
-                takeDocumentText(false);
+                takeDocumentText();
             },
             Qt::QueuedConnection);
     }
 }
 
-void TextBox::takeDocumentText(bool joinWrites) {
+void TextBox::cutToLimit() {
+    const QString now = document()->toRawText();
+    const int units = UnitsOf(now);
+    if (maxLength_ == 0 || units <= maxLength_) {
+        return;
+    }
+    // A route that did not ask first (a screen reader's write, say): keep what
+    // fits of what this change put in. It is cut here, where the document
+    // says what went in, and not against the text that the code saw last: a
+    // replacement from outside comes as a deletion and then an insertion.
+    const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, now.size());
+    const QString inserted = now.mid(at, std::clamp<qsizetype>(lastInsertion_.second, 0, now.size() - at));
+    const std::size_t room = RoomIn(static_cast<std::size_t>(units), static_cast<std::size_t>(UnitsOf(inserted)),
+                                    maxLength_);
+    const qsizetype kept = fitting(inserted, room, Fit::Cut).size();
+    const QScopedValueRollback writing(writing_, true);
+    QTextCursor cut(document());
+    cut.joinPreviousEditBlock();
+    cut.setPosition(static_cast<int>(at + kept));
+    cut.setPosition(static_cast<int>(at + inserted.size()), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cut.endEditBlock();
+}
+
+void TextBox::takeDocumentText() {
     shown_ = document()->toRawText();
     Text now = TextOf(shown_);
     if (now != text_) {
         text_ = std::move(now);
-        const QScopedValueRollback join(joinWrites_, joinWrites);
         emit edited();
     }
 }
@@ -343,38 +313,47 @@ void TextBox::stepHistory(bool redo) {
             redo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
         }
     }
-    // The history's states hold no write-back to join.
-    takeDocumentText(false);
+    takeDocumentText();
 }
 
-int TextBox::room() const {
-    if (maxLength_ == 0) {
-        return std::numeric_limits<int>::max();
-    }
-    return maxLength_ - UnitsOf(document()->toRawText()) + UnitsOf(textCursor().selectedText());
+std::size_t TextBox::room() const {
+    return RoomIn(static_cast<std::size_t>(UnitsOf(document()->toRawText())),
+                  static_cast<std::size_t>(UnitsOf(textCursor().selectedText())), maxLength_);
 }
 
-QString TextBox::fitting(const QString& insertion, int room, Fit fit) const {
-    int units = 0;
-    qsizetype end = 0;
-    while (end < insertion.size()) {
-        const QChar c = insertion.at(end);
-        if (IsLineBreak(c) && !multiLine_) {
-            break;
-        }
-        // A surrogate pair goes in whole or not at all.
-        const qsizetype step = c.isHighSurrogate() && end + 1 < insertion.size() && insertion.at(end + 1).isLowSurrogate()
-                                   ? 2
-                                   : 1;
-        const int width = IsLineBreak(c) ? 2 : static_cast<int>(step);
-        if (units + width > room) {
-            break;
-        }
-        units += width;
-        end += step;
-    }
-    if (fit == Fit::Whole && end < insertion.size()) {
+QString TextBox::fitting(const QString& insertion, std::size_t room, Fit fit) const {
+    // Counted as the program reads it, every line break as CR LF.
+    const QString kept = multiLine_ ? insertion : insertion.left(std::find_if(insertion.begin(), insertion.end(),
+                                                                               IsLineBreak) - insertion.begin());
+    const Text units = TextOf(kept);
+    const std::size_t fits = FittingLength(units, room);
+    if (fit == Fit::Whole && fits < TextOf(insertion).size()) {
         return {};
     }
-    return insertion.left(end);
+    // Back to the document's form: a CR LF there is one line break.
+    qsizetype end = 0;
+    for (std::size_t counted = 0; counted < fits; ++end) {
+        counted += IsLineBreak(kept.at(end)) ? 2 : 1;
+    }
+    return kept.left(end);
+}
+
+int TextBox::documentPosition(std::size_t unit) const {
+    int position = 0;
+    for (std::size_t at = 0; at < unit && at < text_.size(); ++at, ++position) {
+        if (text_[at] == u'\r' && at + 1 < unit && text_[at + 1] == u'\n') {
+            ++at;
+        }
+    }
+    return position;
+}
+
+std::size_t TextBox::unitPosition(int documentPosition) const {
+    std::size_t unit = 0;
+    for (int position = 0; position < documentPosition && unit < text_.size(); ++position, ++unit) {
+        if (text_[unit] == u'\r' && unit + 1 < text_.size() && text_[unit + 1] == u'\n') {
+            ++unit;
+        }
+    }
+    return unit;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "native_controls.h"
 #include "types.h"
 
 #include <QPlainTextEdit>
+
+#include <string_view>
+#include <utility>
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -24,14 +28,19 @@ public:
     // A maxLength of 0 sets no limit.
     TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget* parent);
 
+    // The text as of the last edited(), or as the last replace() left it.
     [[nodiscard]] const Text& text() const { return text_; }
-    // Replaces the text without emitting edited(); false when it was the same.
-    bool write(const Text& text);
+    // Replaces the units [from, to) of text() without emitting edited(). With
+    // `joinsUserEdit` an undo takes it back together with the user's edit
+    // being handled; otherwise the undo history starts afresh.
+    void replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit);
+    [[nodiscard]] Selection selection() const;
+    void select(Selection selection);
 
 signals:
-    // After every edit of the user's that altered the text.
+    // After every change of the document's text, by whatever route.
     void edited();
-    // Each time the user moves the focus here.
+    // Each time the box takes the focus, even when it only comes back.
     void focusEntered();
 
 protected:
@@ -51,23 +60,26 @@ private:
 
     // Every change of the document ends here, whatever made it.
     void documentChanged();
+    // Beyond MaxLength, takes back what the last change put in that does not fit.
+    void cutToLimit();
     // Takes the document's text as the box's, emitting edited() if it differs.
-    void takeDocumentText(bool joinWrites);
+    void takeDocumentText();
+    // Where a position in units of text() falls in the document, whose line
+    // breaks are one character, and back.
+    [[nodiscard]] int documentPosition(std::size_t unit) const;
+    [[nodiscard]] std::size_t unitPosition(int documentPosition) const;
     void stepHistory(bool redo);
     // How many units may replace the selection.
-    [[nodiscard]] int room() const;
+    [[nodiscard]] std::size_t room() const;
     // The part of `insertion` (in the document's form) that fits in `room`.
-    [[nodiscard]] QString fitting(const QString& insertion, int room, Fit fit) const;
+    [[nodiscard]] QString fitting(const QString& insertion, std::size_t room, Fit fit) const;
 
     Text text_;
     QString shown_;  // the document's text when text_ was last taken
     int maxLength_;
     bool multiLine_;
-    Fit fit_ = Fit::Cut;
     bool writing_ = false;
     bool userEdit_ = false;  // a key, an input method or a paste is editing
     bool takePending_ = false;
-    // While the box's own edit is being handled, a write into it joins that
-    // edit's undo step.
-    bool joinWrites_ = false;
+    std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
 };

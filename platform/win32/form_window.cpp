@@ -63,7 +63,7 @@ BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
 }  // namespace
 
 FormWindow::FormWindow(const FormDescription& description, std::u16string_view messageTitle)
-    : description_(description), messageTitle_(messageTitle) {
+    : description_(description), runtime_(description, *this, messageTitle) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProcedure);
     RegisterSwatchClass(instance);
@@ -78,19 +78,21 @@ FormWindow::FormWindow(const FormDescription& description, std::u16string_view m
             "CreateWindowExW");
 
     // Created in tab order, the z-order is the tab order that Tab follows.
-    std::vector<const ControlDescription*> inTabOrder;
-    for (const ControlDescription& control : description.controls) {
-        inTabOrder.push_back(&control);
+    std::vector<std::size_t> inTabOrder(description.controls.size());
+    for (std::size_t place = 0; place < inTabOrder.size(); ++place) {
+        inTabOrder[place] = place;
     }
-    std::ranges::stable_sort(inTabOrder, {}, &ControlDescription::tabIndex);
+    std::ranges::stable_sort(inTabOrder, {}, [&](std::size_t place) { return description.controls[place].tabIndex; });
     controls_.reserve(inTabOrder.size());
-    for (const ControlDescription* control : inTabOrder) {
-        CreateControl(*control, dotsPerInch);
+    indexOfPlace_.resize(inTabOrder.size());
+    for (const std::size_t place : inTabOrder) {
+        indexOfPlace_[place] = controls_.size();
+        CreateControl(description.controls[place], place, dotsPerInch);
     }
     const auto first = std::ranges::find_if(controls_, [](const Control& control) {
         return control.description->kind != ControlClass::Label;
     });
-    focus_ = first != controls_.end() ? first->hwnd : nullptr;
+    firstFocus_ = first != controls_.end() ? first->hwnd : nullptr;
 }
 
 FormWindow::~FormWindow() {
@@ -102,7 +104,7 @@ FormWindow::~FormWindow() {
     }
 }
 
-void FormWindow::CreateControl(const ControlDescription& control, SIZE dotsPerInch) {
+void FormWindow::CreateControl(const ControlDescription& control, std::size_t place, SIZE dotsPerInch) {
     const wchar_t* windowClass = kSwatchClass;
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extendedStyle = WS_EX_CLIENTEDGE;
@@ -141,15 +143,11 @@ void FormWindow::CreateControl(const ControlDescription& control, SIZE dotsPerIn
     if (control.kind == ControlClass::PictureBox) {
         SetSwatchColour(hwnd, control.backColour.value_or(GetSysColor(COLOR_BTNFACE)));
     }
-    std::optional<Box> box;
-    if (const auto array = BoxArrayNamed(control.name); array && control.index) {
-        box = Box{*array, *control.index};
-    }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
         textBox = std::make_unique<TextBox>(hwnd);
     }
-    controls_.push_back({&control, hwnd, box, Text(control.text), std::move(textBox)});
+    controls_.push_back({&control, place, hwnd, std::move(textBox), Text(control.text)});
 }
 
 HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
@@ -180,113 +178,96 @@ void FormWindow::MoveFocus(bool backwards) {
     }
 }
 
-Text FormWindow::GetText(Box box) {
-    return WindowText(BoxControl(box).hwnd);
+std::u16string_view FormWindow::BoxText(std::size_t control) {
+    return At(control).text;
 }
 
-void FormWindow::SetText(Box box, const Text& text) {
-    Control& control = BoxControl(box);
-    const Text old = WindowText(control.hwnd);
-    if (text == old) {
-        return;
-    }
-    DWORD selectionStart = 0;
-    DWORD selectionEnd = 0;
-    SendMessageW(control.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-                 reinterpret_cast<LPARAM>(&selectionEnd));
-    // A single-line edit control notifies EN_CHANGE for the write itself,
-    // which would be a second Change.
-    settingText_ = control.hwnd;
-    const BOOL written = control.textBox->Write(text);
-    settingText_ = nullptr;
-    Checked(written, "SetWindowTextW");
-    // Writing moves the caret to the start; a rewrite of the box being typed
-    // into, such as upper-casing it, must leave the caret where the typing goes on.
-    if (text.size() == old.size()) {
-        SendMessageW(control.hwnd, EM_SETSEL, selectionStart, static_cast<LPARAM>(selectionEnd));
-    }
-    control.shown = text;
-    Raise(control, BoxEvent::Change);
+void FormWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                              bool joinsUserEdit) {
+    Control& box = At(control);
+    Text written = box.text;
+    written.replace(from, to - from, text);
+    Checked(box.textBox->Write(written, joinsUserEdit), "SetWindowTextW");
+    box.text = std::move(written);
 }
 
-void FormWindow::SetBackColour(Colour colour) {
-    const auto swatch = std::ranges::find_if(controls_, [](const Control& control) {
-        return control.description->kind == ControlClass::PictureBox;
-    });
-    if (swatch == controls_.end()) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "The window has no picture box");
-    }
-    SetSwatchColour(swatch->hwnd, colour);  // Colour has COLORREF's layout
+Selection FormWindow::BoxSelection(std::size_t control) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(At(control).hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
 }
 
-void FormWindow::ShowMessage(const Text& prompt) {
+void FormWindow::SelectInBox(std::size_t control, Selection selection) {
+    SendMessageW(At(control).hwnd, EM_SETSEL, selection.anchor, static_cast<LPARAM>(selection.position));
+}
+
+void FormWindow::PaintSwatch(std::size_t control, Colour colour) {
+    SetSwatchColour(At(control).hwnd, colour);  // Colour has COLORREF's layout
+}
+
+void FormWindow::ShowMessageBox(const Text& title, const Text& text) {
     // The window is closing: the message would outlive it.
     if (closeWhenIdle_ || hwnd_ == nullptr) {
         return;
     }
     messageOpen_ = true;
-    const int shown = MessageBoxW(hwnd_, WideOf(prompt), WideOf(messageTitle_), MB_OK);
+    const int shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
     messageOpen_ = false;
+    CloseIfIdle();
     // A message whose window went away while it was open is not an error.
     if (shown == 0 && hwnd_ != nullptr && IsWindow(hwnd_)) {
         ThrowLastError("MessageBoxW");
     }
 }
 
+void FormWindow::FocusControl(std::size_t control) {
+    if (hwnd_ != nullptr && !IsIconic(hwnd_)) {
+        SetFocus(At(control).hwnd);
+    }
+}
+
+void FormWindow::EndProgram(int exitCode) {
+    // Inside the failed event a control's own code still runs: the window
+    // goes once it has returned, as a close that comes during a handler does.
+    exitCode_ = exitCode;
+    closeWhenIdle_ = true;
+}
+
 void FormWindow::CloseMessage() {
     EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
 }
 
-FormWindow::Control& FormWindow::BoxControl(Box box) {
-    const auto found = std::ranges::find(controls_, std::optional<Box>(box), &Control::box);
-    if (found == controls_.end()) {
-        const char* array = box.array == BoxArray::txtd ? "txtd" : "txtH";
-        throw RuntimeError(RuntimeError::NoSuchControl, std::string("Control array element ") + array + "(" +
-                                                            std::to_string(box.Index) + ") doesn't exist");
-    }
-    return *found;
-}
-
-void FormWindow::Raise(const Control& control, BoxEvent event) {
-    if (handlers_ == nullptr) {
-        return;
-    }
-    ++handlersRunning_;
-    RaiseEvent(description_, *handlers_, *control.box, event);
-    --handlersRunning_;
-    // Closed while a handler ran: the window goes once nothing of it runs.
-    if (handlersRunning_ == 0 && closeWhenIdle_) {
-        closeWhenIdle_ = false;
-        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    }
-}
-
 void FormWindow::RestoreFocus() {
-    if (focus_ != nullptr && !IsIconic(hwnd_) && GetFocus() != focus_) {
-        SetFocus(focus_);
+    const std::optional<std::size_t> last = runtime_.LastFocus();
+    HWND focus = last ? At(*last).hwnd : firstFocus_;
+    if (focus != nullptr && !IsIconic(hwnd_) && GetFocus() != focus) {
+        SetFocus(focus);
     }
 }
 
 void FormWindow::Notify(HWND child, WORD code) {
     const auto found = std::ranges::find(controls_, child, &Control::hwnd);
-    if (found == controls_.end()) {
+    if (found == controls_.end() || (code != EN_SETFOCUS && code != EN_CHANGE)) {
         return;
     }
+    ++handlersRunning_;
     if (code == EN_SETFOCUS) {
-        focus_ = child;
+        runtime_.FocusEntered(found->place);
+    } else if (found->textBox) {
+        found->text = WindowText(child);
+        runtime_.BoxChanged(found->place);
     }
-    if (!found->box) {
-        return;
-    }
-    if (code == EN_SETFOCUS) {
-        Raise(*found, BoxEvent::GotFocus);
-    } else if (code == EN_CHANGE && child != settingText_) {
-        // Typing over a selection with the same text notifies but changes nothing.
-        Text text = WindowText(child);
-        if (text != found->shown) {
-            found->shown = std::move(text);
-            Raise(*found, BoxEvent::Change);
-        }
+    --handlersRunning_;
+    CloseIfIdle();
+}
+
+void FormWindow::CloseIfIdle() {
+    // Closed while a handler ran or a message was open: the window goes once
+    // nothing of it runs.
+    if (closeWhenIdle_ && handlersRunning_ == 0 && !messageOpen_) {
+        closeWhenIdle_ = false;
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     }
 }
 
@@ -304,7 +285,7 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wPa
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        EndWithError(hwnd, self->messageTitle_);
+        EndWithError(hwnd, self->runtime_.MessageTitle());
     }
 }
 
@@ -335,7 +316,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // Destroying the window under a running handler, or under its open
         // message, would pull the controls away from it.
-        if (handlersRunning_ > 0) {
+        if (handlersRunning_ > 0 || messageOpen_) {
             closeWhenIdle_ = true;
             if (messageOpen_) {
                 CloseMessage();
@@ -344,7 +325,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        PostQuitMessage(exitCode_);
         return 0;
     case WM_NCDESTROY: {
         const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controls.h"
+#include "form_runtime.h"
+#include "native_controls.h"
 #include "types.h"
 
 #include <windows.h>
@@ -17,55 +18,65 @@ struct FormDescription;
 class TextBox;
 
 // A top-level window built from its description: edit controls for the text
-// boxes, static controls for the labels and a swatch for the picture box.
-// It delivers the boxes' events to the bound handlers.
-class FormWindow final : public Controls {
+// boxes, static controls for the labels and a swatch for the picture box. The
+// shared form run time keeps the rules of the boxes and delivers their events;
+// the window carries out its requests on the native controls.
+class FormWindow final : public NativeControls {
 public:
     FormWindow(const FormDescription& description, std::u16string_view messageTitle);
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
-    void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
+    // What the window's code calls.
+    [[nodiscard]] FormRuntime& Runtime() { return runtime_; }
+    void Bind(FormHandlers& handlers) { runtime_.Bind(handlers); }
     // Shows the window; the focus goes to the first control that can take it.
     void Show(int showCommand);
     // Moves the focus to the next or previous tab stop, as Tab and Shift+Tab do.
     void MoveFocus(bool backwards);
     [[nodiscard]] HWND Handle() const { return hwnd_; }
+    // 0, or the exit code of a run-time error that ended the window's code.
+    [[nodiscard]] int ExitCode() const { return exitCode_; }
 
-    Text GetText(Box box) override;
-    void SetText(Box box, const Text& text) override;
-    void SetBackColour(Colour colour) override;
-    void ShowMessage(const Text& prompt) override;
+    std::u16string_view BoxText(std::size_t control) override;
+    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                      bool joinsUserEdit) override;
+    Selection BoxSelection(std::size_t control) override;
+    void SelectInBox(std::size_t control, Selection selection) override;
+    void PaintSwatch(std::size_t control, Colour colour) override;
+    void ShowMessageBox(const Text& title, const Text& text) override;
+    void FocusControl(std::size_t control) override;
+    void EndProgram(int exitCode) override;
 
 private:
     struct Control {
         const ControlDescription* description;
+        std::size_t place;  // in the description's list
         HWND hwnd;
-        std::optional<Box> box;
-        Text shown;  // the text as of the last Change raised, or as built
         std::unique_ptr<TextBox> textBox;
+        Text text;  // a box's text as of its last change
     };
 
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Notify(HWND child, WORD code);
-    void CreateControl(const ControlDescription& description, SIZE dotsPerInch);
+    void CreateControl(const ControlDescription& description, std::size_t place, SIZE dotsPerInch);
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
-    Control& BoxControl(Box box);
-    void Raise(const Control& control, BoxEvent event);
+    Control& At(std::size_t place) { return controls_[indexOfPlace_[place]]; }
     void RestoreFocus();
     void CloseMessage();
+    void CloseIfIdle();
 
     const FormDescription& description_;
-    Text messageTitle_;
+    FormRuntime runtime_;
     HWND hwnd_ = nullptr;
-    std::vector<Control> controls_;  // in tab order, which is also their z-order
+    std::vector<Control> controls_;          // in tab order, which is also their z-order
+    std::vector<std::size_t> indexOfPlace_;  // controls_ by place in the description
     std::map<const FontDescription*, HFONT> fonts_;
-    HWND focus_ = nullptr;         // the control the user was in last
-    HWND settingText_ = nullptr;   // the box whose own change notice SetText swallows
+    HWND firstFocus_ = nullptr;  // the first tab stop, where the focus starts
     int handlersRunning_ = 0;
     bool messageOpen_ = false;
-    bool closeWhenIdle_ = false;   // a close that came while a handler ran
-    FormHandlers* handlers_ = nullptr;
+    bool closeWhenIdle_ = false;  // a close that came while a handler ran
+    int exitCode_ = 0;
 };

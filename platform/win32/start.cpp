@@ -34,7 +34,7 @@ void Start(const StartupRecord& record) {
     int exitCode = 0;
     try {
         FormWindow form(record.startObject, record.applicationTitle);
-        const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form);
+        const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form.Runtime());
         form.Bind(*formCode);
         form.Show(SW_SHOWDEFAULT);
         exitCode = RunEventLoop(form);

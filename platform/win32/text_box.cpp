@@ -1,52 +1,12 @@
 #include "text_box.h"
 
+#include "box_limits.h"
 #include "win32_calls.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// The units of the character or line break that starts at `at`: a surrogate
-// pair and a CR LF pair are two, and are never split.
-std::size_t UnitsOfCharacterAt(std::u16string_view text, std::size_t at) {
-    if (at + 1 < text.size() && ((IS_HIGH_SURROGATE(text[at]) && IS_LOW_SURROGATE(text[at + 1])) ||
-                                 (text[at] == u'\r' && text[at + 1] == u'\n'))) {
-        return 2;
-    }
-    return 1;
-}
-
-// How many units of `text`, from its start, may replace the selection when
-// `room` units are free: whole characters and line breaks only.
-std::size_t UnitsThatFit(std::u16string_view text, std::size_t room) {
-    std::size_t fits = 0;
-    while (fits < text.size()) {
-        const std::size_t next = fits + UnitsOfCharacterAt(text, fits);
-        if (next > room) {
-            break;
-        }
-        fits = next;
-    }
-    return fits;
-}
-
-// A lone CR or a lone LF is a line break of its own.
-Text WithLineBreaks(std::u16string_view text) {
-    Text result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            result += u"\r\n";
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                ++i;
-            }
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
 
 Text ClipboardText(HWND owner) {
     Text text;
@@ -82,11 +42,11 @@ TextBox::~TextBox() {
     }
 }
 
-BOOL TextBox::Write(const Text& text) {
+BOOL TextBox::Write(const Text& text, bool joinsUserEdit) {
     writing_ = true;
     const BOOL written = SetWindowTextW(hwnd_, WideOf(text));
     writing_ = false;
-    if (userEdits_ == 0) {
+    if (!joinsUserEdit) {
         undo_.reset();
         typing_ = false;
     }
@@ -120,11 +80,11 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_ENDCOMPOSITION:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_PASTE:
-        Replace(WithLineBreaks(ClipboardText(hwnd_)), false);
+        Replace(WithCrLfLineBreaks(ClipboardText(hwnd_)), false);
         return 0;
     case EM_REPLACESEL: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
-        Replace(WithLineBreaks(units != nullptr ? units : u""), false);
+        Replace(WithCrLfLineBreaks(units != nullptr ? units : u""), false);
         if (!wParam) {
             undo_.reset();
         }
@@ -207,11 +167,9 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
 // fits nothing happens, so the selection is not lost.
 void TextBox::Replace(Text text, bool typed) {
     const Snapshot now = Current();
-    const std::size_t selected = now.selectionEnd - now.selectionStart;
-    const auto limit = static_cast<std::size_t>(Original(EM_GETLIMITTEXT, 0, 0));
-    const std::size_t kept = now.text.size() - selected;
-    const std::size_t room = limit > kept ? limit - kept : 0;
-    const std::size_t fits = UnitsThatFit(text, room);
+    const auto limit = static_cast<int>(Original(EM_GETLIMITTEXT, 0, 0));
+    const std::size_t fits =
+        FittingLength(text, RoomIn(now.text.size(), now.selectionEnd - now.selectionStart, limit));
     if (fits < text.size() && (typed || fits == 0)) {
         return;
     }
@@ -225,9 +183,7 @@ LRESULT TextBox::Edit(UINT message, WPARAM wParam, LPARAM lParam, bool typed) {
     Snapshot before = Current();
     const bool continued = typed && typing_ && undo_ && before.selectionStart == before.selectionEnd &&
                            before.selectionEnd == typedEnd_;
-    ++userEdits_;
     const LRESULT result = Original(message, wParam, lParam);
-    --userEdits_;
     const Snapshot after = Current();
     if (after.text != before.text) {
         if (!continued) {
@@ -247,12 +203,10 @@ void TextBox::Undo() {
     }
     Snapshot target = *std::exchange(undo_, Current());
     typing_ = false;
-    ++userEdits_;
     Original(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.text.c_str()));
     const auto length = static_cast<DWORD>(target.text.size());
     Original(EM_SETSEL, std::min(target.selectionStart, length), std::min(target.selectionEnd, length));
     NotifyChange();
-    --userEdits_;
 }
 
 // What a single-line box sends for a change; a multi-line one stays silent

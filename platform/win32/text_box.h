@@ -20,10 +20,10 @@ public:
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
 
-    // The window's own write. While the user's edit of this box is still
-    // being handled (upper-casing it, say) the undo keeps the text from before
-    // that edit; any other write leaves nothing to undo, as SetWindowText does.
-    [[nodiscard]] BOOL Write(const Text& text);
+    // The window's own write. One that answers the user's edit of this box
+    // (upper-casing it, say) keeps the text from before that edit for undo;
+    // any other write leaves nothing to undo, as SetWindowText does.
+    [[nodiscard]] BOOL Write(const Text& text, bool joinsUserEdit);
 
 private:
     struct Snapshot {
@@ -48,6 +48,5 @@ private:
     std::optional<Snapshot> undo_;       // the text before the last edit
     bool typing_ = false;                // the last edit was typing, which later typing continues
     DWORD typedEnd_ = 0;                 // where that typing left the caret
-    int userEdits_ = 0;                  // user edits of this box being handled
     bool writing_ = false;
 };

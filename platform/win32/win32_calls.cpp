@@ -1,5 +1,6 @@
 #include "win32_calls.h"
 
+#include "form_runtime.h"
 #include "runtime_error.h"
 
 #include <exception>
@@ -49,17 +50,15 @@ void ThrowLastError(const char* call) {
 
 void EndWithError(HWND owner, std::u16string_view title) noexcept {
     Text text;
-    UINT exitCode = 1;
     try {
         throw;
     } catch (const RuntimeError& error) {
-        text = u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
-        exitCode = static_cast<UINT>(error.number());
+        text = RuntimeErrorReport(error);
     } catch (const std::exception& error) {
         text = Widened(error.what());
     } catch (...) {
         text = u"Unexpected error";
     }
-    MessageBoxW(owner, WideOf(text), WideOf(Text(title)), MB_OK | MB_ICONERROR);
-    ExitProcess(exitCode);
+    MessageBoxW(owner, WideOf(text), WideOf(Text(title)), MB_OK);
+    ExitProcess(kRuntimeErrorExitCode);
 }

@@ -28,6 +28,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -310,7 +311,7 @@ QColor MonkeyTest::swatchColour() const {
 }
 
 QString MonkeyTest::problemAfter() {
-    if (window_->hasStopped() || !window_->form().isVisible()) {
+    if (window_->runtime().HasStopped() || !window_->form().isVisible()) {
         return QStringLiteral("the window has stopped");
     }
     // A message box hands the activation back to the window asynchronously.
@@ -327,9 +328,9 @@ QString MonkeyTest::problemAfter() {
     // without a message, was accepted: its hex text follows.
     const bool decimalLeads = dynamic_cast<const Brenlo&>(window_->formCode()).decActiveValue() != False;
     for (int i = 0; i < 3; ++i) {
-        const Text decimal = window_->GetText({BoxArray::txtd, static_cast<Integer>(i)});
+        const Text decimal = window_->runtime().GetText({BoxArray::txtd, static_cast<Integer>(i)});
         if (decimalLeads && messages_.isEmpty() && decimal != decimalBefore_[i]) {
-            const Text hex = window_->GetText({BoxArray::txtH, static_cast<Integer>(i)});
+            const Text hex = window_->runtime().GetText({BoxArray::txtH, static_cast<Integer>(i)});
             if (hex != HexOf(ReadNumber(decimal))) {
                 return QStringLiteral("txtd(%1) took \"%2\" but txtH(%1) shows \"%3\"")
                     .arg(i)
@@ -339,7 +340,8 @@ QString MonkeyTest::problemAfter() {
     }
 
     int rgb[3] = {};
-    for (const auto& [array, maxLength] : {std::pair{"txtd", 3}, std::pair{"txtH", 2}}) {
+    for (const auto& [array, boxArray, maxLength] :
+         {std::tuple{"txtd", BoxArray::txtd, 3}, std::tuple{"txtH", BoxArray::txtH, 2}}) {
         for (int i = 0; i < 3; ++i) {
             const QPlainTextEdit* edit = box(array, i);
             const QString shown = ProgramText(*edit);
@@ -347,8 +349,8 @@ QString MonkeyTest::problemAfter() {
                 return QStringLiteral("%1(%2) holds \"%3\", more than %4 units")
                     .arg(array).arg(i).arg(Visible(shown)).arg(maxLength);
             }
-            const Box member{*BoxArrayNamed(array), static_cast<Integer>(i)};
-            const QString read = QString::fromStdU16String(window_->GetText(member));
+            const Box member{boxArray, static_cast<Integer>(i)};
+            const QString read = QString::fromStdU16String(window_->runtime().GetText(member));
             if (read != shown) {
                 return QStringLiteral("%1(%2) shows \"%3\" but GetText reads \"%4\"")
                     .arg(array).arg(i).arg(Visible(shown), Visible(read));
@@ -406,7 +408,7 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
         }
         messages_.clear();
         for (int i = 0; i < 3; ++i) {
-            decimalBefore_[i] = window_->GetText({BoxArray::txtd, static_cast<Integer>(i)});
+            decimalBefore_[i] = window_->runtime().GetText({BoxArray::txtd, static_cast<Integer>(i)});
         }
         screenReaderWroteDecimal_ = key.kind == Key::Accessible && key.from < 3;
         send(key);

@@ -41,7 +41,7 @@ namespace {
 constexpr Box txtd(Integer index) { return {BoxArray::txtd, index}; }
 constexpr Box txtH(Integer index) { return {BoxArray::txtH, index}; }
 
-QString NameOf(Box box) {
+QString ObjectName(Box box) {
     return QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
 }
 
@@ -76,7 +76,7 @@ public:
 
 private:
     void logChange(Box box) {
-        const QString name = NameOf(box);
+        const QString name = ObjectName(box);
         log_ << QStringLiteral("%1_Change%2 \"%3\"")
                     .arg(name.left(4), name.mid(4), Visible(QString::fromStdU16String(controls_.GetText(box))));
     }
@@ -108,7 +108,7 @@ struct SeenMessage {
     QString text;
     int buttonCount = 0;
     QMessageBox::Icon icon = QMessageBox::Information;
-    Qt::WindowModality modality = Qt::NonModal;
+    bool ownedByWindow = false;
     bool keysChangedNothing = false;
 };
 
@@ -135,6 +135,7 @@ private slots:
     void typingIntoAnEmptiedHexBoxKeepsTheCaret();
     void messages_data();
     void messages();
+    void closingWhileAMessageIsOpenEndsAsANormalClose();
     void aCharacterBeyondMaxLengthIsRefused_data();
     void aCharacterBeyondMaxLengthIsRefused();
     void enterInsertsCrLf();
@@ -161,8 +162,8 @@ private slots:
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
     QWidget* control(const QString& name) const;
-    QPlainTextEdit* box(Box box) const { return qobject_cast<QPlainTextEdit*>(control(NameOf(box))); }
-    QString text(Box box) const { return QString::fromStdU16String(window_->GetText(box)); }
+    QPlainTextEdit* box(Box box) const { return qobject_cast<QPlainTextEdit*>(control(ObjectName(box))); }
+    QString text(Box box) const { return QString::fromStdU16String(window_->runtime().GetText(box)); }
     QStringList texts() const;
     QColor swatchColour() const;
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -238,15 +239,15 @@ void QtWindowTest::enter(Box target, const QString& keys) {
 
 void QtWindowTest::answerNextMessage(SeenMessage& seen) {
     QTimer::singleShot(0, this, [this, &seen] {
-        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (message == nullptr) {
+        auto* message = window_->form().findChild<QMessageBox*>();
+        if (message == nullptr || !message->isVisible()) {
             return;
         }
         seen.title = message->windowTitle();
         seen.text = message->text();
         seen.buttonCount = static_cast<int>(message->buttons().size());
         seen.icon = message->icon();
-        seen.modality = message->windowModality();
+        seen.ownedByWindow = message->parentWidget() == &window_->form() && message->isWindow();
         const QStringList before = texts();
         type(QStringLiteral("7"));
         press(Qt::Key_Backspace);
@@ -463,14 +464,14 @@ void QtWindowTest::messages() {
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.buttonCount, 1);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
-    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(seen.ownedByWindow);
     QVERIFY(seen.keysChangedNothing);
     // The rejected text stays as typed, and nothing else changes.
     QCOMPARE(text(target), keys);
     QCOMPARE(text({target.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, target.Index}), otherBox);
     QCOMPARE(swatchColour(), colourBefore);
     // The focus comes back to the box, and that is no new GotFocus.
-    QTRY_COMPARE(QApplication::focusWidget(), control(NameOf(target)));
+    QTRY_COMPARE(QApplication::focusWidget(), control(ObjectName(target)));
     QVERIFY(log_.last().contains(QStringLiteral("_Change")));
 }
 
@@ -622,7 +623,7 @@ void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll() {
     QCOMPARE(text(other), otherBox);
     QStringList changes = logBefore;
     if (after != before) {
-        changes << QStringLiteral("%1_Change(%2) \"%3\"").arg(NameOf(target).left(4)).arg(target.Index).arg(after);
+        changes << QStringLiteral("%1_Change(%2) \"%3\"").arg(ObjectName(target).left(4)).arg(target.Index).arg(after);
     }
     QCOMPARE(log_, changes);
 }
@@ -750,7 +751,7 @@ void QtWindowTest::focusComesBackWithoutGotFocus() {
 
     SeenMessage seen;
     answerNextMessage(seen);
-    window_->ShowMessage(u"Hello");
+    window_->runtime().ShowMessage(u"Hello");
     QCOMPARE(seen.text, QStringLiteral("Hello"));
     QTRY_COMPARE(QApplication::focusWidget(), left);
 
@@ -765,9 +766,9 @@ void QtWindowTest::decimalBeyondTheDoubleRangeGetsTheMessage() {
     for (const QString& written : {QStringLiteral("1e999"), QStringLiteral("9").repeated(400)}) {
         SeenMessage seen;
         answerNextMessage(seen);
-        window_->SetText(txtd(1), written.toStdU16String());
+        window_->runtime().SetText(txtd(1), written.toStdU16String());
         QCOMPARE(seen.text, QStringLiteral("Enter a number between 0 and 255."));
-        QVERIFY(!window_->hasStopped());
+        QVERIFY(!window_->runtime().HasStopped());
         QVERIFY(window_->form().isVisible());
         QCOMPARE(text(txtd(1)), written);
         QCOMPARE(text(txtH(1)), QStringLiteral("FF"));
@@ -813,10 +814,10 @@ void QtWindowTest::inputMethodPreeditChangesNothing() {
 }
 
 void QtWindowTest::setTextRaisesChangeOnceAndOnlyForADifferentText() {
-    window_->SetText(txtH(0), u"FF");
+    window_->runtime().SetText(txtH(0), u"FF");
     QCOMPARE(log_, QStringList());
     // decActive is False, so the hex handler acts and writes the decimal box.
-    window_->SetText(txtH(0), u"A0");
+    window_->runtime().SetText(txtH(0), u"A0");
     QCOMPARE(log_, QStringList({"txtH_Change(0) \"A0\"", "txtd_Change(0) \"160\""}));
 }
 
@@ -832,19 +833,36 @@ void QtWindowTest::getTextReturnsWhatSetTextWrote_data() {
 void QtWindowTest::getTextReturnsWhatSetTextWrote() {
     QFETCH(QString, written);
     // A decimal box: with decActive False its handler returns at once.
-    window_->SetText(txtd(1), written.toStdU16String());
+    window_->runtime().SetText(txtd(1), written.toStdU16String());
     QCOMPARE(text(txtd(1)), written);
 }
 
 void QtWindowTest::badIndexIsARuntimeError() {
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->GetText(txtd(3)));
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->SetText(txtH(-1), u"1"));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->runtime().GetText(txtd(3)));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->runtime().SetText(txtH(-1), u"1"));
     try {
-        window_->GetText(txtH(3));
+        window_->runtime().GetText(txtH(3));
         QFAIL("no run-time error");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), RuntimeError::NoSuchControl);
     }
+}
+
+void QtWindowTest::closingWhileAMessageIsOpenEndsAsANormalClose() {
+    enter(txtH(0), QString());
+    bool messageWasOpen = false;
+    QTimer::singleShot(0, this, [this, &messageWasOpen] {
+        auto* message = window_->form().findChild<QMessageBox*>();
+        messageWasOpen = message != nullptr && message->isVisible();
+        // As a window manager's close button asks it (the real-window test sends WM_DELETE_WINDOW).
+        window_->form().windowHandle()->close();
+    });
+    type(QStringLiteral("g"));  // the hex message opens, and the window is closed under it
+    QVERIFY(messageWasOpen);
+    QCOMPARE(text(txtH(0)), QStringLiteral("g"));
+    QTRY_VERIFY(!window_->form().isVisible());
+    QVERIFY(!window_->runtime().HasStopped());
+    QCOMPARE(window_->exitCode(), 0);
 }
 
 void QtWindowTest::runtimeErrorInAHandlerShowsItsMessageAndStops() {
@@ -854,8 +872,8 @@ void QtWindowTest::runtimeErrorInAHandlerShowsItsMessageAndStops() {
     answerNextMessage(seen);
     press(Qt::Key_Tab);
     QCOMPARE(seen.title, QStringLiteral("Brenlo"));
-    QCOMPARE(seen.text, QStringLiteral("Run-time error '340':\n\nControl array element '3' doesn't exist"));
-    QVERIFY(window_->hasStopped());
+    QCOMPARE(seen.text, QStringLiteral("Run-time error '340':\n\nControl array element txtd(3) doesn't exist"));
+    QVERIFY(window_->runtime().HasStopped());
     QVERIFY(!window_->form().isVisible());
     QCOMPARE(calls, 1);
 }

@@ -95,8 +95,8 @@ TEST_F(FormWindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
     GetClassNameW(Child(0), className, 32);
     EXPECT_STREQ(className, L"BrenloPictureBox");
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(form.GetText({BoxArray::txtd, static_cast<Integer>(row)}), u"255");
-        EXPECT_EQ(form.GetText({BoxArray::txtH, static_cast<Integer>(row)}), u"FF");
+        EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, static_cast<Integer>(row)}), u"255");
+        EXPECT_EQ(form.Runtime().GetText({BoxArray::txtH, static_cast<Integer>(row)}), u"FF");
         EXPECT_EQ(GetWindowLongW(Decimal(row), GWL_STYLE) & (ES_MULTILINE | ES_RIGHT | ES_WANTRETURN | WS_TABSTOP),
                   ES_MULTILINE | ES_RIGHT | ES_WANTRETURN | WS_TABSTOP);
     }
@@ -104,13 +104,13 @@ TEST_F(FormWindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
 }
 
 TEST_F(FormWindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
-    form.SetText({BoxArray::txtd, 1}, u"255");
+    form.Runtime().SetText({BoxArray::txtd, 1}, u"255");
     EXPECT_TRUE(handlers.events.empty());
 
-    form.SetText({BoxArray::txtd, 1}, u"12");
-    form.SetText({BoxArray::txtH, 2}, u"C");
+    form.Runtime().SetText({BoxArray::txtd, 1}, u"12");
+    form.Runtime().SetText({BoxArray::txtH, 2}, u"C");
     EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtd_Change 1", "txtH_Change 2"}));
-    EXPECT_EQ(form.GetText({BoxArray::txtd, 1}), u"12");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"12");
 }
 
 TEST_F(FormWindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
@@ -123,33 +123,33 @@ TEST_F(FormWindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
 TEST_F(FormWindowTest, TypingRaisesChangeForEachAlterationUpToMaxLength) {
     SelectAll(Decimal(0));
     Type(Decimal(0), u"7891");
-    EXPECT_EQ(form.GetText({BoxArray::txtd, 0}), u"789");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"789");
     EXPECT_EQ(handlers.events, std::vector<std::string>(3, "txtd_Change 0"));
 
     handlers.events.clear();
     SendMessageW(Hex(0), EM_SETSEL, 0, 1);
     Type(Hex(0), u"F");  // "F" over the first "F" leaves the text as it was
     Type(Hex(0), u"0");  // a third character
-    EXPECT_EQ(form.GetText({BoxArray::txtH, 0}), u"FF");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtH, 0}), u"FF");
     EXPECT_TRUE(handlers.events.empty());
 }
 
 TEST_F(FormWindowTest, EnterInsertsALineBreakThatCountsTwoTowardsMaxLength) {
     SelectAll(Decimal(2));
     Type(Decimal(2), u"1\r");
-    EXPECT_EQ(form.GetText({BoxArray::txtd, 2}), u"1\r\n");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 2}), u"1\r\n");
     Type(Decimal(2), u"\r");
-    EXPECT_EQ(form.GetText({BoxArray::txtd, 2}), u"1\r\n");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 2}), u"1\r\n");
     EXPECT_EQ(handlers.events, std::vector<std::string>(2, "txtd_Change 2"));
 }
 
 TEST_F(FormWindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNestedChange) {
     handlers.onHexChange = [this](Integer Index) {
-        Text text = form.GetText({BoxArray::txtH, Index});
+        Text text = form.Runtime().GetText({BoxArray::txtH, Index});
         for (char16_t& unit : text) {
             unit = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
         }
-        form.SetText({BoxArray::txtH, Index}, text);
+        form.Runtime().SetText({BoxArray::txtH, Index}, text);
     };
     SetFocus(Hex(1));
     SelectAll(Hex(1));
@@ -158,13 +158,13 @@ TEST_F(FormWindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNes
     Type(Hex(1), u"a");
     EXPECT_EQ(handlers.events, std::vector<std::string>(2, "txtH_Change 1"));  // the edit, then the rewrite
     Type(Hex(1), u"b");
-    EXPECT_EQ(form.GetText({BoxArray::txtH, 1}), u"AB");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtH, 1}), u"AB");
 }
 
 // Unlike a multi-line one, a single-line edit control notifies a change of its
 // own for every text written to it.
 TEST(FormWindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {
-    static constexpr ControlDescription kBox[] = {{.name = "txtd", .index = 0, .kind = ControlClass::TextBox,
+    static constexpr ControlDescription kBox[] = {{.name = "txtd", .array = BoxArray::txtd, .index = 0, .kind = ControlClass::TextBox,
                                                    .left = 0, .top = 0, .width = 600, .height = 300,
                                                    .text = u"1", .tabIndex = 0}};
     static constexpr EventBinding kChange[] = {{BoxArray::txtd, BoxEvent::Change, &FormHandlers::txtd_Change}};
@@ -174,19 +174,19 @@ TEST(FormWindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {
     RecordingHandlers handlers;
     form.Bind(handlers);
 
-    form.SetText({BoxArray::txtd, 0}, u"2");
+    form.Runtime().SetText({BoxArray::txtd, 0}, u"2");
     EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 0"});
 }
 
 TEST_F(FormWindowTest, ABoxThatIsNotThereIsARuntimeError) {
     for (const Box box : {Box{BoxArray::txtd, 3}, Box{BoxArray::txtH, -1}}) {
         try {
-            form.SetText(box, u"1");
+            form.Runtime().SetText(box, u"1");
             ADD_FAILURE() << "SetText found a box that is not there";
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.number(), RuntimeError::NoSuchControl);
         }
-        EXPECT_THROW(form.GetText(box), RuntimeError);
+        EXPECT_THROW(form.Runtime().GetText(box), RuntimeError);
     }
     EXPECT_TRUE(handlers.events.empty());
 }
@@ -251,8 +251,8 @@ class FormWindowEntryTest : public FormWindowTest, public testing::WithParamInte
 TEST_P(FormWindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
     const EntryCase& entry = GetParam();
     const Box other{entry.box.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, entry.box.Index};
-    const Text otherBefore = form.GetText(other);
-    form.SetText(entry.box, entry.before);
+    const Text otherBefore = form.Runtime().GetText(other);
+    form.Runtime().SetText(entry.box, entry.before);
     HWND box = entry.box.array == BoxArray::txtd ? Decimal(entry.box.Index) : Hex(entry.box.Index);
     SendMessageW(box, EM_SETSEL, entry.selectionStart, entry.selectionEnd);
     handlers.events.clear();
@@ -275,8 +275,8 @@ TEST_P(FormWindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
         break;
     }
 
-    EXPECT_EQ(form.GetText(entry.box), entry.after);
-    EXPECT_EQ(form.GetText(other), otherBefore);
+    EXPECT_EQ(form.Runtime().GetText(entry.box), entry.after);
+    EXPECT_EQ(form.Runtime().GetText(other), otherBefore);
     const char* change = entry.box.array == BoxArray::txtd ? "txtd_Change " : "txtH_Change ";
     EXPECT_EQ(handlers.events, entry.after == entry.before
                                    ? std::vector<std::string>{}
@@ -288,9 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Routes, FormWindowEntryTest, testing::ValuesIn(kEntryCa
                              return "Case" + std::to_string(info.index);
                          });
 
-TEST_F(FormWindowTest, TextSetByAnotherProgramRaisesChangeAndIsTakenWhole) {
+TEST_F(FormWindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
     SendMessageW(Decimal(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1e999"));
-    EXPECT_EQ(form.GetText({BoxArray::txtd, 1}), u"1e999");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"1e9");
+    wchar_t shown[16] = {};
+    GetWindowTextW(Decimal(1), shown, 16);
+    EXPECT_STREQ(shown, L"1e9");
     EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 1"});
 }
 
@@ -308,12 +311,12 @@ protected:
         return child;
     }
     [[nodiscard]] Text Texts(int row) {
-        return form.GetText({BoxArray::txtd, static_cast<Integer>(row)}) + u"|" +
-               form.GetText({BoxArray::txtH, static_cast<Integer>(row)});
+        return form.Runtime().GetText({BoxArray::txtd, static_cast<Integer>(row)}) + u"|" +
+               form.Runtime().GetText({BoxArray::txtH, static_cast<Integer>(row)});
     }
 
     FormWindow form{BrenloWindow(), u"Brenlo"};
-    Brenlo code{form};
+    Brenlo code{form.Runtime()};
 };
 
 TEST_F(FormWindowUndoTest, UndoBringsBackTheTextBeforeTheEditThoughTheProgramRewroteIt) {
@@ -382,8 +385,8 @@ TEST_F(FormWindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
         run();
         RunMessagesUntil([] { return false; });
         EXPECT_EQ(GetFocus(), Decimal(2)) << way;
-        EXPECT_FALSE(handlers.events.empty()) << way;
-        EXPECT_EQ(std::ranges::count(handlers.events, "txtd_GotFocus 2"), std::ssize(handlers.events)) << way;
+        // The focus only came back: no GotFocus.
+        EXPECT_TRUE(handlers.events.empty()) << way;
     }
     DestroyWindow(other);
 }
@@ -392,11 +395,11 @@ TEST_F(FormWindowTest, AClosedWindowWaitsForTheHandlerAndItsMessage) {
     bool returned = false;
     handlers.onHexChange = [&](Integer /*Index*/) {
         PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
-        form.ShowMessage(u"Enter a number between 0 and FF.");  // closed by the close
+        form.Runtime().ShowMessage(u"Enter a number between 0 and FF.");  // closed by the close
         returned = true;
     };
     form.Show(SW_SHOW);
-    form.SetText({BoxArray::txtH, 0}, u"g");
+    form.Runtime().SetText({BoxArray::txtH, 0}, u"g");
     EXPECT_TRUE(returned);
     EXPECT_NE(form.Handle(), nullptr);  // not while the handler ran
     RunMessagesUntil([&] { return form.Handle() == nullptr; });

@@ -192,10 +192,10 @@ type_over 5
 expect "and the next keys go there" 'control txtH(1) Edit "5"' 'control txtd(1) Edit "5"'
 expect_swatch '#0705AB'
 
-# Another program's WM_SETTEXT is taken whole; a number past the double range
-# gets the decimal message and the program goes on.
+# Another program's WM_SETTEXT is cut to MaxLength like any other route; what
+# stays is out of range and gets the decimal message, and the program goes on.
 click 'txtd(1)'
-big=1$(printf '0%.0s' $(seq 400))
+big=$(printf '9%.0s' $(seq 400))
 for text in 1e999 "$big"; do
     "$wine" "$probe_exe" settext 'txtd(1)' "$text" >/dev/null 2>&1
     expect "WM_SETTEXT ${text:0:12} raises the decimal message" \
@@ -203,7 +203,7 @@ for text in 1e999 "$big"; do
     xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
     xdotool key Return
     expect "after OK the program lives and the focus is back in txtd(1)" 'message none' 'focus txtd(1)' \
-        "control txtd(1) Edit \"${text:0:255}\""
+        "control txtd(1) Edit \"${text:0:3}\""
 done
 expect_swatch '#0705AB'
 xdotool windowfocus --sync "$window_id"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "types.h"
+
+#include <cstddef>
+#include <string_view>
+
+// MaxLength counts UTF-16 units, a line break as the two units CR LF.
+
+// The units that may replace `selected` of a text of `length` units in a box
+// whose MaxLength is `maxLength` (0: no limit).
+std::size_t RoomIn(std::size_t length, std::size_t selected, int maxLength);
+
+// How many units of `insertion` go in where `room` units are free: as many as
+// fit, but never only one half of a surrogate pair or of a CR LF.
+std::size_t FittingLength(std::u16string_view insertion, std::size_t room);
+
+// Pasted text with every line break as CR LF: a lone CR or LF is one too.
+Text WithCrLfLineBreaks(std::u16string_view text);

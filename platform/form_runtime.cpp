@@ -1,0 +1,226 @@
+#include "form_runtime.h"
+
+#include "box_limits.h"
+#include "native_controls.h"
+#include "runtime_error.h"
+#include "window_description.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace {
+
+Text Widened(std::string_view ascii) {
+    return Text(ascii.begin(), ascii.end());
+}
+
+// The units that two texts share at their start and, after that, at their end.
+std::pair<std::size_t, std::size_t> CommonEnds(std::u16string_view a, std::u16string_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t head = 0;
+    while (head < shorter && a[head] == b[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+        ++tail;
+    }
+    return {head, tail};
+}
+
+// Restores an optional to its value before a scope.
+class ScopedValue {
+public:
+    ScopedValue(std::optional<std::size_t>& slot, std::size_t value) : slot_(slot), saved_(slot) { slot_ = value; }
+    ~ScopedValue() { slot_ = saved_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    std::optional<std::size_t>& slot_;
+    std::optional<std::size_t> saved_;
+};
+
+}  // namespace
+
+std::string NameOf(Box box) {
+    return std::string(box.array == BoxArray::txtd ? "txtd" : "txtH") + "(" + std::to_string(box.Index) + ")";
+}
+
+Text RuntimeErrorReport(const RuntimeError& error) {
+    return u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
+}
+
+FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native,
+                         std::u16string_view messageTitle)
+    : description_(description), native_(native), messageTitle_(messageTitle) {
+    for (std::size_t control = 0; control < description.controls.size(); ++control) {
+        const ControlDescription& entry = description.controls[control];
+        if (entry.array && entry.index) {
+            boxes_.push_back({control, {*entry.array, *entry.index}, entry.maxLength, Text(entry.text)});
+        } else if (entry.kind == ControlClass::PictureBox && !swatch_) {
+            swatch_ = control;
+        }
+    }
+    for (BoxSlot& slot : boxes_) {
+        members_ = std::max(members_, static_cast<std::size_t>(slot.box.Index) + 1);
+        for (const EventBinding& binding : description.events) {
+            if (binding.array == slot.box.array) {
+                (binding.event == BoxEvent::Change ? slot.onChange : slot.onGotFocus) = binding.handler;
+            }
+        }
+    }
+    slotOfBox_.resize(2 * members_);
+    slotOfControl_.resize(description.controls.size());
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const Box box = boxes_[i].box;
+        slotOfBox_[static_cast<std::size_t>(box.array) * members_ + static_cast<std::size_t>(box.Index)] = i;
+        slotOfControl_[boxes_[i].control] = i;
+    }
+}
+
+void FormRuntime::BoxChanged(std::size_t control) {
+    BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr || writing_ == control || stopped_) {
+        return;
+    }
+    std::u16string_view now = native_.BoxText(control);
+    if (slot->maxLength > 0 && now.size() > static_cast<std::size_t>(slot->maxLength)) {
+        // A route that did not ask first: keep what fits of what it put in.
+        const auto [head, tail] = CommonEnds(slot->seen, now);
+        const std::size_t inserted = now.size() - head - tail;
+        const std::size_t kept = FittingLength(now.substr(head, inserted),
+                                               RoomIn(slot->seen.size(), slot->seen.size() - head - tail,
+                                                      slot->maxLength));
+        {
+            const ScopedValue writing(writing_, control);
+            native_.ReplaceInBox(control, head + kept, head + inserted, {}, true);
+        }
+        native_.SelectInBox(control, {head + kept, head + kept});
+        now = native_.BoxText(control);
+    }
+    if (now == slot->seen) {
+        return;
+    }
+    slot->seen.assign(now);
+    const ScopedValue editing(editing_, control);
+    Deliver(*slot, BoxEvent::Change);
+}
+
+void FormRuntime::FocusEntered(std::size_t control) {
+    if (lastFocus_ == control) {
+        return;
+    }
+    lastFocus_ = control;
+    if (BoxSlot* slot = SlotAt(control)) {
+        Deliver(*slot, BoxEvent::GotFocus);
+    }
+}
+
+std::size_t FormRuntime::Fitting(std::size_t control, std::u16string_view insertion) {
+    BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return 0;
+    }
+    const Selection selection = native_.BoxSelection(control);
+    const std::size_t selected = selection.anchor > selection.position ? selection.anchor - selection.position
+                                                                        : selection.position - selection.anchor;
+    return FittingLength(insertion, RoomIn(native_.BoxText(control).size(), selected, slot->maxLength));
+}
+
+const Text& FormRuntime::GetText(Box box) {
+    // Every change of a box's text reaches the run time, so its copy is the
+    // box's text and reading it costs no call into the toolkit.
+    return SlotOf(box).seen;
+}
+
+void FormRuntime::SetText(Box box, const Text& text) {
+    BoxSlot& slot = SlotOf(box);
+    if (text == slot.seen) {
+        return;
+    }
+    const std::u16string_view old = native_.BoxText(slot.control);
+    // A rewrite of the same length, such as upper-casing the box being typed
+    // into, leaves the caret where the typing goes on; any other write puts
+    // it at the end.
+    const Selection selection =
+        text.size() == old.size() ? native_.BoxSelection(slot.control) : Selection{text.size(), text.size()};
+    // Only the part that differs is replaced: the native control lays out the
+    // least, and an upper-case write-back touches just the letters it changes.
+    const auto [head, tail] = CommonEnds(old, text);
+    const std::size_t replaced = old.size() - tail;  // the view ends with the write
+    {
+        const ScopedValue writing(writing_, slot.control);
+        native_.ReplaceInBox(slot.control, head, replaced,
+                             std::u16string_view(text).substr(head, text.size() - head - tail),
+                             editing_ == slot.control);
+    }
+    native_.SelectInBox(slot.control, selection);
+    slot.seen = text;
+    Raise(slot, BoxEvent::Change);
+}
+
+void FormRuntime::SetBackColour(Colour colour) {
+    if (!swatch_) {
+        throw RuntimeError(RuntimeError::NoSuchControl, "The window has no picture box");
+    }
+    native_.PaintSwatch(*swatch_, colour);
+}
+
+void FormRuntime::ShowMessage(const Text& prompt) {
+    native_.ShowMessageBox(messageTitle_, prompt);
+    // The focus goes back where it was; that raises no GotFocus.
+    if (lastFocus_) {
+        native_.FocusControl(*lastFocus_);
+    }
+}
+
+std::size_t FormRuntime::ControlOf(Box box) const {
+    return SlotOf(box).control;
+}
+
+const FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) const {
+    const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
+    if (index >= members_ || !slotOfBox_[static_cast<std::size_t>(box.array) * members_ + index]) {
+        throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
+    }
+    return boxes_[*slotOfBox_[static_cast<std::size_t>(box.array) * members_ + index]];
+}
+
+FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) {
+    return const_cast<BoxSlot&>(std::as_const(*this).SlotOf(box));
+}
+
+FormRuntime::BoxSlot* FormRuntime::SlotAt(std::size_t control) {
+    return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]] : nullptr;
+}
+
+void FormRuntime::Raise(const BoxSlot& slot, BoxEvent event) {
+    const Handler handler = event == BoxEvent::Change ? slot.onChange : slot.onGotFocus;
+    if (handlers_ != nullptr && handler != nullptr) {
+        (handlers_->*handler)(slot.box.Index);
+    }
+}
+
+void FormRuntime::Deliver(const BoxSlot& slot, BoxEvent event) {
+    if (stopped_) {
+        return;
+    }
+    // The program traps no run-time error: the first one ends it, after its
+    // report. Nothing may unwind through the toolkit's frames.
+    try {
+        Raise(slot, event);
+    } catch (const RuntimeError& error) {
+        Stop(RuntimeErrorReport(error));
+    } catch (const std::exception& error) {
+        Stop(Widened(error.what()));
+    }
+}
+
+void FormRuntime::Stop(const Text& report) {
+    stopped_ = true;
+    native_.ShowMessageBox(messageTitle_, report);
+    native_.EndProgram(kRuntimeErrorExitCode);
+}

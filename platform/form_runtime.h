@@ -1,0 +1,95 @@
+#pragma once
+
+#include "controls.h"
+#include "types.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class NativeControls;
+class RuntimeError;
+struct FormDescription;
+
+// The forms run time that every backend shares: it keeps the rules of the
+// boxes and delivers their events to the window's code, while the backend's
+// native controls only show and edit text. Controls are named by their place
+// in the window description's list, as the backend made them.
+class FormRuntime : public Controls {
+public:
+    FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle);
+    ~FormRuntime() = default;
+    FormRuntime(const FormRuntime&) = delete;
+    FormRuntime& operator=(const FormRuntime&) = delete;
+
+    void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
+
+    // The backend reports that a box's text may have changed, by any route.
+    // Text beyond MaxLength is cut back; a Change follows if the text differs
+    // from what the code last saw. Writes of the run time's own are ignored.
+    void BoxChanged(std::size_t control);
+    // The backend reports that a control took the focus. GotFocus runs only
+    // when the focus came from another control, not when it merely came back
+    // (the window reactivated, a message closed).
+    void FocusEntered(std::size_t control);
+
+    // The place of a box in the description; a run-time error if there is none.
+    [[nodiscard]] std::size_t ControlOf(Box box) const;
+    // How many units of `insertion` may replace the box's selection: typing
+    // takes a character only when all of it fits, a paste takes this many.
+    [[nodiscard]] std::size_t Fitting(std::size_t control, std::u16string_view insertion);
+    // The control that had the focus last, for the backend to give it back.
+    [[nodiscard]] std::optional<std::size_t> LastFocus() const { return lastFocus_; }
+    // The title of every message box.
+    [[nodiscard]] const Text& MessageTitle() const { return messageTitle_; }
+    // True once a run-time error has stopped the window's code.
+    [[nodiscard]] bool HasStopped() const { return stopped_; }
+
+    const Text& GetText(Box box) override;
+    void SetText(Box box, const Text& text) override;
+    void SetBackColour(Colour colour) override;
+    void ShowMessage(const Text& prompt) override;
+
+private:
+    using Handler = void (FormHandlers::*)(Integer Index);
+
+    struct BoxSlot {
+        std::size_t control;
+        Box box;
+        int maxLength;
+        Text seen;  // the text as the code sees it: the native text as last reported
+        // The handlers that the description binds to the box's events, if any.
+        Handler onChange = nullptr;
+        Handler onGotFocus = nullptr;
+    };
+
+    BoxSlot& SlotOf(Box box);
+    [[nodiscard]] const BoxSlot& SlotOf(Box box) const;
+    BoxSlot* SlotAt(std::size_t control);
+    void Raise(const BoxSlot& slot, BoxEvent event);
+    // An event from outside: a run-time error out of the code stops it here.
+    void Deliver(const BoxSlot& slot, BoxEvent event);
+    void Stop(const Text& report);
+
+    const FormDescription& description_;
+    NativeControls& native_;
+    Text messageTitle_;
+    std::vector<BoxSlot> boxes_;
+    // Each box's slot, by array then Index and by place in the description,
+    // for the look-ups that every call and every event makes.
+    std::vector<std::optional<std::size_t>> slotOfBox_;
+    std::vector<std::optional<std::size_t>> slotOfControl_;
+    std::size_t members_ = 0;  // per array: the highest Index plus one
+    std::optional<std::size_t> swatch_;
+    FormHandlers* handlers_ = nullptr;
+    std::optional<std::size_t> lastFocus_;
+    std::optional<std::size_t> writing_;  // the box that SetText is writing
+    std::optional<std::size_t> editing_;  // the box whose user edit is being delivered
+    bool stopped_ = false;
+};
+
+// "Run-time error '340':\n\nControl array element txtd(3) doesn't exist"
+Text RuntimeErrorReport(const RuntimeError& error);
+// The exit code of a program that a run-time error ended.
+inline constexpr int kRuntimeErrorExitCode = 1;

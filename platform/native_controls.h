@@ -1,0 +1,42 @@
+#pragma once
+
+#include "types.h"
+
+#include <cstddef>
+#include <string_view>
+
+// A selection in a box, in UTF-16 units of its text with every line break as
+// CR LF; anchor and position are equal for a bare caret.
+struct Selection {
+    std::size_t anchor = 0;
+    std::size_t position = 0;
+
+    friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+// What a backend offers the form run time: a few operations on the native
+// controls that it made from the window description, each control named by
+// its place in the description's list. The run time keeps every rule of the
+// boxes; a backend only carries out what it is asked.
+class NativeControls {
+public:
+    // A box's text, every line break as CR LF, as the backend holds it: the
+    // view stays valid until the box's text next changes.
+    virtual std::u16string_view BoxText(std::size_t control) = 0;
+    // Replaces the units [from, to) of a box's text. `joinsUserEdit` asks that
+    // an undo take it back together with the user's edit that it answers.
+    virtual void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                              bool joinsUserEdit) = 0;
+    virtual Selection BoxSelection(std::size_t control) = 0;
+    virtual void SelectInBox(std::size_t control, Selection selection) = 0;
+    virtual void PaintSwatch(std::size_t control, Colour colour) = 0;
+    // Modal: returns once the user has closed the message.
+    virtual void ShowMessageBox(const Text& title, const Text& text) = 0;
+    virtual void FocusControl(std::size_t control) = 0;
+    // After a run-time error: the window closes and the program ends with
+    // `exitCode` once the event that failed has returned.
+    virtual void EndProgram(int exitCode) = 0;
+
+protected:
+    ~NativeControls() = default;
+};

@@ -1,0 +1,77 @@
+#include "modal_message.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+// What a user does to a window, which a modal message holds back.
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ModalMessage::ModalMessage(QWidget& window, const QString& title, const QString& text)
+    : window_(window), box_(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &window) {
+    box_.setTextFormat(Qt::PlainText);
+    box_.setWindowModality(Qt::NonModal);  // a message box makes itself modal
+    connect(&box_, &QDialog::finished, &loop_, &QEventLoop::quit);
+}
+
+bool ModalMessage::exec() {
+    qApp->installEventFilter(this);
+    box_.show();
+    box_.activateWindow();
+    loop_.exec();
+    qApp->removeEventFilter(this);
+    return closeRequested_;
+}
+
+bool ModalMessage::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || (widget != &window_ && !window_.isAncestorOf(widget)) || box_.isAncestorOf(widget) ||
+        widget == &box_) {
+        return false;
+    }
+    if (widget == &window_ && event->type() == QEvent::Close) {
+        event->ignore();
+        closeRequested_ = true;
+        box_.done(QMessageBox::Ok);
+        return true;
+    }
+    if (IsInput(event->type())) {
+        // A click on the window brings the message to the front, as with a modal one.
+        if (event->type() == QEvent::MouseButtonPress) {
+            box_.raise();
+            box_.activateWindow();
+        }
+        return true;
+    }
+    return false;
+}
