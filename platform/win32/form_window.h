@@ -50,7 +50,10 @@ private:
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Notify(HWND child, WORD code);
-    void CreateControl(const ControlDescription& description, SIZE dotsPerInch);
+    void CreateControl(const ControlDescription& description);
+    // Places and sizes every control and the client area for a screen of
+    // `dotsPerInch`, with the fonts made for it.
+    void LayOut(SIZE dotsPerInch);
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
     Control& BoxControl(Box box);
     void Raise(const Control& control, BoxEvent event);
