@@ -1,9 +1,10 @@
 // Reports the state of a running Brenlo window, for the tests that drive it
 // with real key presses: its caption, client size, frame and place on the
-// screen, each control by its place, the texts of the boxes, the fonts' heights,
-// where the focus is and any message box. Controls are named by where they
-// should stand on a screen of the density given with --dpi (96 if not given),
-// so a control out of place shows up as "?".
+// screen, each control by its place, the texts of the boxes, where the focus
+// is and any message box. Controls are named by where they should stand on a
+// screen of the density given with --dpi (96 if not given), so a control out
+// of place shows up as "?". Fonts are not reported: another process cannot
+// read a font object, so the window's own suite checks them.
 //
 // With arguments it acts on the window as another program would, then reports:
 //   settext NAME TEXT   sends WM_SETTEXT to the control NAME
@@ -91,12 +92,6 @@ void ReportControls(HWND form) {
         const char* name = NameOf(form, child);
         std::printf("control %s %s %s\n", name, Utf8(ClassOf(child)).c_str(), Quoted(TextOf(child)).c_str());
         std::printf("centre %s %ld %ld\n", name, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        // Font handles are the window's own, but GDI lets another program read them.
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-        LOGFONTW logFont{};
-        if (font != nullptr && GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont) {
-            std::printf("font %s height %ld weight %ld\n", name, logFont.lfHeight, logFont.lfWeight);
-        }
     }
 }
 
