@@ -36,15 +36,18 @@ weston --backend=x11-backend.so --use-pixman --output-count=1 --width=800 --heig
 weston_pid=$!
 weston_window=
 for _ in $(seq 100); do
-    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] &&
-        weston_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1) && [[ -n $weston_window ]] &&
-        break
+    if [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
+        weston_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
+        [[ -n $weston_window ]] && break
+    fi
     sleep 0.1
 done
 [[ -n $weston_window ]] || { cat "$work/weston.log"; echo "FAIL: weston did not start on the X server"; exit 1; }
 
 export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# Debian's python, which has pyatspi, whatever python3 is first on PATH.
+# Debian's python, which has pyatspi, whatever python3 is first on PATH; it
+# imports the shared reader from the source tree and must write nothing there.
+export PYTHONDONTWRITEBYTECODE=1
 dbus-run-session -- /usr/bin/python3 "$here/wayland_input_test.py" "$brenlo" "$work" "$weston_window" \
     "$screenshot_copy" 2> >(grep -v -e 'fd limit' -e 'Activating service' -e 'Successfully activated' \
     -e 'SpiRegistry daemon' >&2)
