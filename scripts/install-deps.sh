@@ -18,7 +18,8 @@ packages=(
   libx11-dev libxdamage-dev time
   # the package's checks (lintian, hardening-check, the manual page) and the release zip
   lintian devscripts man-db zip
-  # the window under a headless Wayland compositor, read through the accessibility bus
+  # the window under a Wayland compositor, read through the accessibility bus: headless, and on weston's X11
+  # backend inside Xvfb (xvfb, xdotool, imagemagick above) for a seat
   weston qt6-wayland python3-pyatspi dbus
   # the Windows build and its tests (xclip fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,21 @@ SIZE ScreenDotsPerInch() {
     const SIZE dotsPerInch{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
     ReleaseDC(nullptr, screen);
     return dotsPerInch;
+}
+
+// The density of the screen the window stands on, where Windows keeps one for
+// each screen (10 and later: looked up at run time, so that older ones still
+// start the program); elsewhere the one density of every screen.
+SIZE DotsPerInchOf(HWND window) {
+    // Through void (*)(), which the compiler lets stand for any function type.
+    static const auto getDpiForWindow = reinterpret_cast<decltype(&GetDpiForWindow)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const auto dotsPerInch = static_cast<LONG>(getDpiForWindow(window)); dotsPerInch > 0) {
+            return {dotsPerInch, dotsPerInch};
+        }
+    }
+    return ScreenDotsPerInch();
 }
 
 DWORD AlignmentStyle(const ControlDescription& control) {
@@ -68,6 +84,8 @@ FormWindow::FormWindow(const FormDescription& description, std::u16string_view m
     RegisterFormClass(instance, WindowProcedure);
     RegisterSwatchClass(instance);
 
+    // Sized at the system's density first; LayOut sizes it again for the
+    // screen it lands on.
     const SIZE dotsPerInch = ScreenDotsPerInch();
     RECT frame{0, 0, PixelsOf(description.clientWidth, dotsPerInch.cx),
                PixelsOf(description.clientHeight, dotsPerInch.cy)};
@@ -87,8 +105,9 @@ FormWindow::FormWindow(const FormDescription& description, std::u16string_view m
     indexOfPlace_.resize(inTabOrder.size());
     for (const std::size_t place : inTabOrder) {
         indexOfPlace_[place] = controls_.size();
-        CreateControl(description.controls[place], place, dotsPerInch);
+        CreateControl(description.controls[place], place);
     }
+    LayOut(DotsPerInchOf(hwnd_));
     const auto first = std::ranges::find_if(controls_, [](const Control& control) {
         return control.description->kind != ControlClass::Label;
     });
@@ -104,7 +123,7 @@ FormWindow::~FormWindow() {
     }
 }
 
-void FormWindow::CreateControl(const ControlDescription& control, std::size_t place, SIZE dotsPerInch) {
+void FormWindow::CreateControl(const ControlDescription& control, std::size_t place) {
     const wchar_t* windowClass = kSwatchClass;
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extendedStyle = WS_EX_CLIENTEDGE;
@@ -124,21 +143,12 @@ void FormWindow::CreateControl(const ControlDescription& control, std::size_t pl
         style |= WS_TABSTOP;
         break;
     }
-    HWND hwnd = Checked(CreateWindowExW(extendedStyle, windowClass, WideOf(Text(control.text)), style,
-                                        PixelsOf(control.left, dotsPerInch.cx), PixelsOf(control.top, dotsPerInch.cy),
-                                        PixelsOf(control.width, dotsPerInch.cx),
-                                        PixelsOf(control.height, dotsPerInch.cy), hwnd_, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr),
+    // Placed, sized and given its font by LayOut.
+    HWND hwnd = Checked(CreateWindowExW(extendedStyle, windowClass, WideOf(Text(control.text)), style, 0, 0, 0, 0,
+                                        hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr),
                         "CreateWindowExW");
-    if (control.font != nullptr) {
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*control.font, dotsPerInch.cy)), FALSE);
-    }
-    if (control.kind == ControlClass::TextBox) {
-        // The font's own margins would wrap a full box onto a second line.
-        SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
-        if (control.maxLength > 0) {
-            SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(control.maxLength), 0);
-        }
+    if (control.kind == ControlClass::TextBox && control.maxLength > 0) {
+        SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(control.maxLength), 0);
     }
     if (control.kind == ControlClass::PictureBox) {
         SetSwatchColour(hwnd, control.backColour.value_or(GetSysColor(COLOR_BTNFACE)));
@@ -148,6 +158,48 @@ void FormWindow::CreateControl(const ControlDescription& control, std::size_t pl
         textBox = std::make_unique<TextBox>(hwnd);
     }
     controls_.push_back({&control, place, hwnd, std::move(textBox), Text(control.text)});
+}
+
+void FormWindow::LayOut(SIZE dotsPerInch) {
+    // Made anew for this density; the old ones go once no control uses them.
+    std::map<const FontDescription*, HFONT> oldFonts = std::exchange(fonts_, {});
+    for (const Control& control : controls_) {
+        const ControlDescription& place = *control.description;
+        // Edges, not sizes, are scaled, so that edges that line up in twips
+        // line up in pixels at any density.
+        const int left = PixelsOf(place.left, dotsPerInch.cx);
+        const int top = PixelsOf(place.top, dotsPerInch.cy);
+        Checked(MoveWindow(control.hwnd, left, top, PixelsOf(place.left + place.width, dotsPerInch.cx) - left,
+                           PixelsOf(place.top + place.height, dotsPerInch.cy) - top, TRUE),
+                "MoveWindow");
+        if (place.font != nullptr) {
+            SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*place.font, dotsPerInch.cy)),
+                         TRUE);
+        }
+        if (place.kind == ControlClass::TextBox) {
+            // An edit control takes a new font's own margins, which would
+            // wrap a full box onto a second line.
+            SendMessageW(control.hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+        }
+    }
+    for (const auto& [description, font] : oldFonts) {
+        DeleteObject(font);
+    }
+
+    // A minimised or maximised window keeps the size it has. The frame is
+    // whatever the window has at this density; the client area is the description's.
+    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
+        return;
+    }
+    RECT window;
+    RECT client;
+    Checked(GetWindowRect(hwnd_, &window), "GetWindowRect");
+    Checked(GetClientRect(hwnd_, &client), "GetClientRect");
+    const int width = PixelsOf(description_.clientWidth, dotsPerInch.cx) + (window.right - window.left) - client.right;
+    const int height =
+        PixelsOf(description_.clientHeight, dotsPerInch.cy) + (window.bottom - window.top) - client.bottom;
+    Checked(SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE),
+            "SetWindowPos");
 }
 
 HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
@@ -313,6 +365,16 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             RestoreFocus();
         }
         break;
+    // Moved onto a screen of another density: the window takes the place
+    // Windows suggests and is laid out anew for the new density.
+    case WM_DPICHANGED: {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        Checked(SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                             suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE),
+                "SetWindowPos");
+        LayOut({LOWORD(wParam), HIWORD(wParam)});
+        return 0;
+    }
     case WM_CLOSE:
         // Destroying the window under a running handler, or under its open
         // message, would pull the controls away from it.

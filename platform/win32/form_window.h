@@ -61,7 +61,10 @@ private:
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Notify(HWND child, WORD code);
-    void CreateControl(const ControlDescription& description, std::size_t place, SIZE dotsPerInch);
+    void CreateControl(const ControlDescription& description, std::size_t place);
+    // Places and sizes every control and the client area for a screen of
+    // `dotsPerInch`, with the fonts made for it.
+    void LayOut(SIZE dotsPerInch);
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
     Control& At(std::size_t place) { return controls_[indexOfPlace_[place]]; }
     void RestoreFocus();

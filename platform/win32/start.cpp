@@ -4,9 +4,46 @@
 #include "form_window.h"
 #include "win32_calls.h"
 
+#include <shellscalingapi.h>
+
 #include <memory>
 
 namespace {
+
+// The address of `name` in `module`, or nullptr where this Windows lacks it.
+template <typename Function>
+Function Lookup(HMODULE module, const char* name) {
+    // Through void (*)(), which the compiler lets stand for any function type.
+    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
+}
+
+// Declared before any window exists, so that Windows neither stretches the
+// window's picture on a dense screen nor hides the density from it: the window
+// lays itself out in real pixels. Each call is looked up at run time, so that
+// a Windows without it still starts the program with the best it has.
+void DeclareDotsPerInchAware() {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    // Windows 10 1703 and later: each screen's own density, the frame scaled too.
+    const auto setContext =
+        Lookup<decltype(&SetProcessDpiAwarenessContext)>(user32, "SetProcessDpiAwarenessContext");
+    if (setContext != nullptr && setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+        return;
+    }
+    // Windows 8.1: each screen's own density.
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        const auto setAwareness = Lookup<decltype(&SetProcessDpiAwareness)>(shcore, "SetProcessDpiAwareness");
+        const bool declared = setAwareness != nullptr && SUCCEEDED(setAwareness(PROCESS_PER_MONITOR_DPI_AWARE));
+        FreeLibrary(shcore);
+        if (declared) {
+            return;
+        }
+    }
+    // Vista and later: the one density of the system.
+    if (const auto setAware = Lookup<decltype(&SetProcessDPIAware)>(user32, "SetProcessDPIAware")) {
+        setAware();
+    }
+}
 
 // Tab is handled here, before the edit controls see it: a multi-line edit
 // control would otherwise take Tab for itself.
@@ -32,6 +69,7 @@ int RunEventLoop(FormWindow& form) {
 
 void Start(const StartupRecord& record) {
     int exitCode = 0;
+    DeclareDotsPerInchAware();
     try {
         FormWindow form(record.startObject, record.applicationTitle);
         const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form.Runtime());

@@ -31,6 +31,8 @@ done
 
 export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset DISPLAY
-# Debian's python, which has pyatspi, whatever python3 is first on PATH.
+# Debian's python, which has pyatspi, whatever python3 is first on PATH; it
+# imports the shared reader from the source tree and must write nothing there.
+export PYTHONDONTWRITEBYTECODE=1
 dbus-run-session -- /usr/bin/python3 "$here/wayland_window_test.py" "$brenlo" "$work" "$screenshot_copy" \
     2> >(grep -v -e 'fd limit' -e 'Activating service' -e 'Successfully activated' -e 'SpiRegistry daemon' >&2)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks Brenlo.exe, 32- or 64-bit: its PE header and hardening flags, the DLLs
-it imports, and its resources (types, ids, languages, sizes, the version record
+it imports, the stack protector's seeding, and its resources (types, ids, languages, sizes, the version record
 field by field and the icon images byte for byte against the .ico).
 
 Usage: check_exe.py Brenlo.exe brenlo.ico
@@ -59,7 +59,13 @@ STRINGS = [
 TRANSLATION = (0x0409, 0x04B0)
 
 # The runtime, with its stack-protector support, is linked in statically.
-IMPORTED_DLLS = ["gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
+IMPORTED_DLLS = ["advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
+# The stack protector leaves no symbol in a stripped program, but its canary is
+# seeded from these calls at start. They sit in one object of the static libssp
+# together with the canary and the check's failure handler, which the linker
+# takes in only when compiled code refers to them, and nothing else the
+# program links calls ADVAPI32.
+CANARY_SEEDING = ("advapi32.dll", ["CryptAcquireContextA", "CryptGenRandom", "CryptReleaseContext"])
 
 failures = []
 
@@ -100,15 +106,23 @@ class Image:
         at = self.offset(rva)
         return self.data[at:self.data.index(b"\0", at)].decode("ascii")
 
-    def imported_dlls(self):
+    def imports(self):
+        """{DLL name: [imported function names, "#n" for an ordinal]}"""
         rva, _ = self.directories[1]
-        dlls = []
+        wide = self.magic == PE32_PLUS_MAGIC
+        entry_format, ordinal_flag = ("<Q", 1 << 63) if wide else ("<I", 1 << 31)
+        entry_size = struct.calcsize(entry_format)
+        found = {}
         at = self.offset(rva)
         while True:
             descriptor = struct.unpack_from("<IIIII", self.data, at)
             if descriptor == (0, 0, 0, 0, 0):
-                return dlls
-            dlls.append(self.c_string(descriptor[3]))
+                return found
+            names = found.setdefault(self.c_string(descriptor[3]), [])
+            thunk = self.offset(descriptor[0] or descriptor[4])
+            while entry := struct.unpack_from(entry_format, self.data, thunk)[0]:
+                names.append(f"#{entry & 0xFFFF}" if entry & ordinal_flag else self.c_string(entry + 2))
+                thunk += entry_size
             at += 20
 
     def resources(self):
@@ -200,9 +214,12 @@ def main(exe_path, ico_path):
     check("subsystem", image.subsystem, SUBSYSTEM_GUI)
     check("image version", image.image_version, IMAGE_VERSION)
 
-    dlls = image.imported_dlls()
-    print(f"     imported DLLs: {', '.join(dlls)}")
-    check("imported DLLs", sorted(dll.lower() for dll in dlls), IMPORTED_DLLS)
+    imports = {dll.lower(): names for dll, names in image.imports().items()}
+    print(f"     imported DLLs: {', '.join(sorted(imports))}")
+    check("imported DLLs", sorted(imports), IMPORTED_DLLS)
+    seeding_dll, seeding_calls = CANARY_SEEDING
+    check(f"stack protector linked: the canary seeded through {seeding_dll}",
+          sorted(imports.get(seeding_dll, [])), seeding_calls)
 
     resources = image.resources()
     check("resources and their sizes",

@@ -161,6 +161,40 @@ TEST_F(FormWindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNes
     EXPECT_EQ(form.Runtime().GetText({BoxArray::txtH, 1}), u"AB");
 }
 
+// Moved onto a denser screen, the window is laid out for it: the place Windows
+// suggests, the client area, one font of the new height for every control that
+// has one, the old font gone, and the boxes' margins still none.
+TEST_F(FormWindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
+    const auto fontOf = [](HWND control) { return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)); };
+    const HFONT oldFont = fontOf(Decimal(0));
+    ASSERT_NE(oldFont, nullptr);
+
+    RECT suggested{40, 50, 40 + 900, 50 + 600};
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT frame;
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(std::pair(frame.left, frame.top), std::pair(40L, 50L));
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(std::pair(client.right, client.bottom), std::pair(790L, 460L));
+
+    const HFONT newFont = fontOf(Decimal(0));
+    LOGFONTW font{};
+    ASSERT_EQ(GetObjectW(newFont, sizeof font, &font), static_cast<int>(sizeof font));
+    EXPECT_EQ(font.lfHeight, -27);  // 18 pixels at 96 dots per inch
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(GetObjectW(oldFont, sizeof font, &font), 0) << "the old font is still there";
+    EXPECT_EQ(fontOf(Child(0)), nullptr);  // the swatch keeps the default font
+    for (int position = 1; position < 12; ++position) {
+        EXPECT_EQ(fontOf(Child(position)), newFont) << "child " << position;
+    }
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(SendMessageW(Decimal(row), EM_GETMARGINS, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(Hex(row), EM_GETMARGINS, 0, 0), 0);
+    }
+}
+
 // Unlike a multi-line one, a single-line edit control notifies a change of its
 // own for every text written to it.
 TEST(FormWindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {

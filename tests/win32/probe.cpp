@@ -1,16 +1,22 @@
 // Reports the state of a running Brenlo window, for the tests that drive it
-// with real key presses: its caption, client size and frame, each control by
-// its place, the texts of the boxes, where the focus is and any message box.
-// Controls are named by where they should stand, so a control out of place
-// shows up as "?".
+// with real key presses: its caption, client size, frame and place on the
+// screen, each control by its place, the texts of the boxes, where the focus
+// is and any message box. Controls are named by where they should stand on a
+// screen of the density given with --dpi (96 if not given), so a control out
+// of place shows up as "?". Fonts are not reported: another process cannot
+// read a font object, so the window's own suite checks them.
 //
 // With arguments it acts on the window as another program would, then reports:
 //   settext NAME TEXT   sends WM_SETTEXT to the control NAME
 //   close               posts WM_CLOSE, as End task does
 //   minimize | restore  posts the system command of the title bar's buttons
+//   dpichanged DPI      sends WM_DPICHANGED, as a move onto a screen of DPI
+//                       dots per inch does, suggesting the window's size scaled
+//                       to DPI at (20, 30); the report names places at DPI
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -19,16 +25,24 @@ constexpr wchar_t kCaption[] = L"Color and hex conversion demo";
 
 struct Place {
     const char* name;
-    RECT rect;  // in client pixels at 96 dots per inch
+    int left, top, width, height;  // in twips, 1440 to the inch
 };
 
-// The description's twips divided by 15.
 constexpr Place kPlaces[] = {
-    {"txtH(2)", {224, 225, 265, 253}}, {"txtH(1)", {224, 153, 265, 181}}, {"txtH(0)", {224, 81, 265, 109}},
-    {"txtd(2)", {104, 225, 145, 253}}, {"txtd(1)", {104, 153, 145, 181}}, {"txtd(0)", {104, 81, 145, 109}},
-    {"picC", {304, 72, 497, 262}},     {"Label5", {208, 36, 265, 55}},    {"Label4", {96, 36, 153, 55}},
-    {"Label3", {16, 225, 73, 244}},    {"Label2", {16, 153, 73, 172}},    {"Label1", {16, 81, 73, 100}},
+    {"txtH(2)", 3360, 3375, 615, 420}, {"txtH(1)", 3360, 2295, 615, 420}, {"txtH(0)", 3360, 1215, 615, 420},
+    {"txtd(2)", 1560, 3375, 615, 420}, {"txtd(1)", 1560, 2295, 615, 420}, {"txtd(0)", 1560, 1215, 615, 420},
+    {"picC", 4560, 1080, 2895, 2850},  {"Label5", 3120, 540, 855, 285},   {"Label4", 1440, 540, 855, 285},
+    {"Label3", 240, 3375, 855, 285},   {"Label2", 240, 2295, 855, 285},   {"Label1", 240, 1215, 855, 285},
 };
+
+int dotsPerInch = 96;
+
+// A control's rectangle in client pixels: each edge falls on the pixel that
+// holds its twip.
+RECT PixelsOf(const Place& place) {
+    const auto pixels = [](int twips) { return static_cast<LONG>(twips * dotsPerInch / 1440); };
+    return {pixels(place.left), pixels(place.top), pixels(place.left + place.width), pixels(place.top + place.height)};
+}
 
 std::string Utf8(const std::wstring& wide) {
     std::string narrow(wide.size() * 3, '\0');
@@ -63,7 +77,8 @@ const char* NameOf(HWND form, HWND control) {
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
     for (const Place& place : kPlaces) {
-        if (EqualRect(&rect, &place.rect)) {
+        const RECT expected = PixelsOf(place);
+        if (EqualRect(&rect, &expected)) {
             return place.name;
         }
     }
@@ -143,6 +158,33 @@ HWND ControlNamed(HWND form, const std::string& name) {
     return nullptr;
 }
 
+// The suggested rectangle travels by address, which Windows does not carry
+// into the window's process for this message: it is written there.
+bool SendDpiChanged(HWND form, int newDotsPerInch) {
+    RECT frame;
+    GetWindowRect(form, &frame);
+    const RECT suggested{20, 30, 20 + MulDiv(frame.right - frame.left, newDotsPerInch, dotsPerInch),
+                         30 + MulDiv(frame.bottom - frame.top, newDotsPerInch, dotsPerInch)};
+    DWORD processId = 0;
+    GetWindowThreadProcessId(form, &processId);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return false;
+    }
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool written =
+        remote != nullptr && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+    if (written) {
+        SendMessageTimeoutW(form, WM_DPICHANGED, MAKEWPARAM(newDotsPerInch, newDotsPerInch),
+                            reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 2000, nullptr);
+    }
+    if (remote != nullptr) {
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return written;
+}
+
 // Returns false when the arguments ask for nothing it knows.
 bool Act(HWND form, int argc, wchar_t** argv) {
     const std::wstring action = argv[1];
@@ -157,6 +199,12 @@ bool Act(HWND form, int argc, wchar_t** argv) {
         PostMessageW(form, WM_CLOSE, 0, 0);
     } else if ((action == L"minimize" || action == L"restore") && argc == 2) {
         PostMessageW(form, WM_SYSCOMMAND, action == L"minimize" ? SC_MINIMIZE : SC_RESTORE, 0);
+    } else if (action == L"dpichanged" && argc == 3) {
+        const int newDotsPerInch = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+        if (!SendDpiChanged(form, newDotsPerInch)) {
+            return false;
+        }
+        dotsPerInch = newDotsPerInch;
     } else {
         return false;
     }
@@ -166,13 +214,21 @@ bool Act(HWND form, int argc, wchar_t** argv) {
 
 // Exit code 1 while no Brenlo window is open, so a script can wait for one.
 int wmain(int argc, wchar_t** argv) {
+    // Unaware of the density, it would be told scaled sizes rather than pixels.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    if (argc > 2 && std::wstring(argv[1]) == L"--dpi") {
+        dotsPerInch = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+        argv += 2;
+        argc -= 2;
+    }
     HWND form = FindWindowW(nullptr, kCaption);
     if (form == nullptr) {
         std::printf("window none\n");
         return 1;
     }
     if (argc > 1 && !Act(form, argc, argv)) {
-        std::printf("usage: brenlo_probe [settext NAME TEXT | close | minimize | restore]\n");
+        std::printf("usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | close | minimize | restore | "
+                    "dpichanged DPI]\n");
         return 2;
     }
     if (!IsWindow(form)) {
@@ -184,6 +240,9 @@ int wmain(int argc, wchar_t** argv) {
     const LONG style = GetWindowLongW(form, GWL_STYLE);
     std::printf("window %s client %ldx%ld overlapped %s\n", Quoted(TextOf(form)).c_str(), client.right,
                 client.bottom, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no");
+    RECT frame;
+    GetWindowRect(form, &frame);
+    std::printf("window at %ld %ld\n", frame.left, frame.top);
     ReportControls(form);
     ReportFocus(form);
     ReportMessageBox(form);

@@ -23,7 +23,8 @@ stop_wine() {
 trap stop_wine EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
-start_xvfb "$wine_work" 1024x768x24
+# Room for the window at twice the usual density.
+start_xvfb "$wine_work" 1280x1024x24
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "creating the wine prefix (slow the first time)"

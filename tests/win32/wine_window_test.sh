@@ -22,9 +22,12 @@ passed=0 failed=0
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
+# The density the probe names the controls' places at.
+probe_dpi=96
+run_probe() { "$wine" "$probe_exe" --dpi "$probe_dpi" "$@"; }
 state=""
 # No window yet (the probe's exit code 1) is a state like any other.
-probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r') || true; }
+probe() { state=$(run_probe 2>/dev/null | tr -d '\r') || true; }
 
 # Waits (a few seconds at most) until the probe reports every given line.
 expect() {
@@ -83,15 +86,17 @@ dots_per_inch 96  # the places above are in pixels at 96
 
 "$wine" "$exe" >"$work/brenlo.log" 2>&1 &
 brenlo_pid=$!
-for _ in $(seq 60); do "$wine" "$probe_exe" >/dev/null 2>&1 && break; sleep 0.5; done
+for _ in $(seq 60); do run_probe >/dev/null 2>&1 && break; sleep 0.5; done
 
 expect "window: caption, client size and frame" \
     'window "Color and hex conversion demo" client 527x307 overlapped yes'
-expect "first texts, classes and places of the twelve controls" \
-    'control txtd(0) Edit "255"' 'control txtd(1) Edit "255"' 'control txtd(2) Edit "255"' \
-    'control txtH(0) Edit "FF"' 'control txtH(1) Edit "FF"' 'control txtH(2) Edit "FF"' \
-    'control picC BrenloPictureBox ""' 'control Label1 Static "Red"' 'control Label2 Static "Green"' \
+first_controls=(
+    'control txtd(0) Edit "255"' 'control txtd(1) Edit "255"' 'control txtd(2) Edit "255"'
+    'control txtH(0) Edit "FF"' 'control txtH(1) Edit "FF"' 'control txtH(2) Edit "FF"'
+    'control picC BrenloPictureBox ""' 'control Label1 Static "Red"' 'control Label2 Static "Green"'
     'control Label3 Static "Blue"' 'control Label4 Static "Dec"' 'control Label5 Static "Hex"'
+)
+expect "first texts, classes and places of the twelve controls" "${first_controls[@]}"
 expect "first focus in the swatch, no message" 'focus picC' 'message none'
 expect_swatch '#FFFFFF'
 
@@ -184,8 +189,8 @@ expect "Ctrl+Z brings back 10 and its decimal 16" 'control txtH(1) Edit "10"' 'c
 expect_swatch '#0710AB'
 
 # The focus stays in the box left through minimise and restore.
-"$wine" "$probe_exe" minimize >/dev/null 2>&1
-"$wine" "$probe_exe" restore >/dev/null 2>&1
+run_probe minimize >/dev/null 2>&1
+run_probe restore >/dev/null 2>&1
 expect "after minimise and restore the focus is back in txtH(1)" 'focus txtH(1)'
 xdotool windowfocus --sync "$window_id"
 type_over 5
@@ -197,7 +202,7 @@ expect_swatch '#0705AB'
 click 'txtd(1)'
 big=$(printf '9%.0s' $(seq 400))
 for text in 1e999 "$big"; do
-    "$wine" "$probe_exe" settext 'txtd(1)' "$text" >/dev/null 2>&1
+    run_probe settext 'txtd(1)' "$text" >/dev/null 2>&1
     expect "WM_SETTEXT ${text:0:12} raises the decimal message" \
         'message text "Enter a number between 0 and 255."' "control txtH(1) Edit \"5\""
     xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
@@ -239,7 +244,7 @@ for closer in taskkill probe; do
     if [[ $closer == taskkill ]]; then
         "$wine" taskkill /IM Brenlo.exe >/dev/null 2>&1
     else
-        "$wine" "$probe_exe" close >/dev/null 2>&1
+        run_probe close >/dev/null 2>&1
     fi
     wait_for_exit
     if [[ $exit_code == 0 ]]; then pass "closed by $closer while a message is open, the program ends with 0"; else
@@ -262,12 +267,27 @@ wait_for_exit
 if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
     fail "after the run-time error the program's exit code is $exit_code"; fi
 
-# Twips become pixels by the screen's density.
-dots_per_inch 144
-"$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
-brenlo_pid=$!
-expect "at 144 dots per inch the client area is 790x460" \
-    'window "Color and hex conversion demo" client 790x460 overlapped yes'
+# Twips become pixels by the screen's density, and again when the window is
+# told it stands on a screen of another density, as a move there tells it.
+for density in "144 790x460" "192 1054x614"; do
+    read -r probe_dpi client <<<"$density"
+    dots_per_inch "$probe_dpi"
+    "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+    brenlo_pid=$!
+    expect "at $probe_dpi dots per inch the client area is $client and every control stands at its place" \
+        "window \"Color and hex conversion demo\" client $client overlapped yes" "${first_controls[@]}"
+    if ((probe_dpi == 144)); then
+        run_probe dpichanged 192 >/dev/null 2>&1
+        probe_dpi=192
+        expect "told of 192 dots per inch, the window takes the suggested place and is laid out anew" \
+            'window "Color and hex conversion demo" client 1054x614 overlapped yes' 'window at 20 30' \
+            "${first_controls[@]}"
+    fi
+    run_probe close >/dev/null 2>&1
+    wait_for_exit
+    [[ $exit_code == 0 ]] || fail "closed at $probe_dpi dots per inch, the program's exit code is $exit_code"
+done
+probe_dpi=96
 dots_per_inch 96
 
 echo "$passed passed, $failed failed"
