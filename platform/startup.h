@@ -18,7 +18,9 @@ struct StartupRecord {
     std::unique_ptr<FormHandlers> (*createFormCode)(Controls& controls);
     std::u16string_view applicationTitle;  // the title of every message box
     std::u16string_view executableName;
-    Long locale;                            // 1033: English, United States
+    // 1033, English (United States): the language of the platform's own texts
+    // in the window's messages where it has them in several (Windows).
+    Long locale;
     std::span<const std::uint8_t> iconFile;  // the icon group, as an .ico file
 };
 

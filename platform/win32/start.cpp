@@ -70,6 +70,9 @@ int RunEventLoop(FormWindow& form) {
 void Start(const StartupRecord& record) {
     int exitCode = 0;
     DeclareDotsPerInchAware();
+    // The system's own texts, such as a message box's OK button, in the
+    // program's language, whatever the user's Windows speaks.
+    SetThreadUILanguage(LANGIDFROMLCID(static_cast<LCID>(record.locale)));
     try {
         FormWindow form(record.startObject, record.applicationTitle);
         const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form.Runtime());
