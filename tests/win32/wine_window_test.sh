@@ -23,8 +23,9 @@ pass() { echo "ok   $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
 state=""
+probe_arguments=()
 # No window yet (the probe's exit code 1) is a state like any other.
-probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r') || true; }
+probe() { state=$("$wine" "$probe_exe" "${probe_arguments[@]}" 2>/dev/null | tr -d '\r') || true; }
 
 # Waits (a few seconds at most) until the probe reports every given line.
 expect() {
@@ -93,6 +94,19 @@ expect "first texts, classes and places of the twelve controls" \
     'control picC BrenloPictureBox ""' 'control Label1 Static "Red"' 'control Label2 Static "Green"' \
     'control Label3 Static "Blue"' 'control Label4 Static "Dec"' 'control Label5 Static "Hex"'
 expect "first focus in the swatch, no message" 'focus picC' 'message none'
+
+# A screen reader is another process: the objects it gets are marshalled from Brenlo's.
+probe_arguments=(accessible)
+decimal_help='"A whole number from 0 to 255"' hex_help='"One or two hex digits, 0 to FF"'
+expect "another program hears each box's and the swatch's name and description, each label's caption" \
+    "accessible txtd(0) \"Red decimal\" $decimal_help" "accessible txtd(1) \"Green decimal\" $decimal_help" \
+    "accessible txtd(2) \"Blue decimal\" $decimal_help" "accessible txtH(0) \"Red hex\" $hex_help" \
+    "accessible txtH(1) \"Green hex\" $hex_help" "accessible txtH(2) \"Blue hex\" $hex_help" \
+    'accessible picC "Colour swatch" "The colour mixed from the three decimal values"' \
+    'accessible Label1 "Red" ""' 'accessible Label2 "Green" ""' 'accessible Label3 "Blue" ""' \
+    'accessible Label4 "Dec" ""' 'accessible Label5 "Hex" ""'
+probe_arguments=()
+
 expect_swatch '#FFFFFF'
 
 window_id=$(xdotool search --name '^Color and hex conversion demo$' | head -1)
