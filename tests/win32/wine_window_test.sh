@@ -276,6 +276,19 @@ wait_for_exit
 if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
     fail "after the run-time error the program's exit code is $exit_code"; fi
 
+# Without oleacc.dll each control answers as the system's own object, and the program runs on.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;oleacc=" "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+for _ in $(seq 60); do "$wine" "$probe_exe" >/dev/null 2>&1 && break; sleep 0.5; done
+probe_arguments=(accessible)
+expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" ""' \
+    'accessible Label1 "Red" ""' 'focus picC' 'message none'
+probe_arguments=()
+"$wine" "$probe_exe" close >/dev/null 2>&1
+wait_for_exit
+if [[ $exit_code == 0 ]]; then pass "then it closes with 0"; else
+    fail "without oleacc.dll, after a close the program's exit code is $exit_code"; fi
+
 # Twips become pixels by the screen's density.
 dots_per_inch 144
 "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
