@@ -62,8 +62,9 @@ bool IsSelf(const VARIANT& child) {
 }
 
 // The system's object for a control, but with the control's own name and
-// description where it has them. It is a separate object rather than an
-// aggregate, so that marshalling it to another process keeps the answers.
+// description where it has them. It gives out only its own interfaces: one of
+// the system object's would break COM identity and could have that object
+// marshalled to the screen reader in place of this one.
 class NamedAccessible final : public IAccessible, public IOleWindow {
 public:
     NamedAccessible(HWND control, IAccessible* standard, const AccessibleText& text,
