@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include "accessible_control.h"
 #include "runtime_error.h"
 #include "swatch.h"
 #include "text_box.h"
@@ -156,6 +157,10 @@ void FormWindow::CreateControl(const ControlDescription& control, std::size_t pl
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
         textBox = std::make_unique<TextBox>(hwnd);
+    }
+    // A label needs nothing: the system names a static control by its caption.
+    if (control.kind != ControlClass::Label) {
+        SetAccessibleText(hwnd, control.accessibleName, control.accessibleDescription);
     }
     controls_.push_back({&control, place, hwnd, std::move(textBox), Text(control.text)});
 }

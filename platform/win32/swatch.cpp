@@ -1,5 +1,6 @@
 #include "swatch.h"
 
+#include "accessible_control.h"
 #include "win32_calls.h"
 
 namespace {
@@ -30,6 +31,14 @@ LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_SETFOCUS),
                      reinterpret_cast<LPARAM>(hwnd));
         return 0;
+    case WM_GETOBJECT:
+        if (const auto answer = AnswerObjectRequest(hwnd, wParam, lParam)) {
+            return *answer;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveAccessibleText(hwnd);
+        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

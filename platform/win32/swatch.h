@@ -3,7 +3,8 @@
 #include <windows.h>
 
 // The picture box: a tab stop that takes the focus when clicked and shows
-// nothing but its background colour.
+// nothing but its background colour. It answers screen readers with the text
+// given by SetAccessibleText.
 inline constexpr wchar_t kSwatchClass[] = L"BrenloPictureBox";
 
 void RegisterSwatchClass(HINSTANCE instance);

@@ -1,5 +1,6 @@
 #include "text_box.h"
 
+#include "accessible_control.h"
 #include "box_limits.h"
 #include "win32_calls.h"
 
@@ -56,6 +57,7 @@ BOOL TextBox::Write(const Text& text, bool joinsUserEdit) {
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<TextBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NCDESTROY) {
+        RemoveAccessibleText(hwnd);
         const auto original = self->original_;
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -130,6 +132,11 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KILLFOCUS:
         pendingHighSurrogate_ = 0;
+        break;
+    case WM_GETOBJECT:
+        if (const auto answer = AnswerObjectRequest(hwnd_, wParam, lParam)) {
+            return *answer;
+        }
         break;
     }
     return Original(message, wParam, lParam);

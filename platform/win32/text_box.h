@@ -12,7 +12,8 @@
 // Enter, pasting, EM_REPLACESEL) takes only what fits whole within the box's
 // limit, and so that its undo outlives the window's own rewrites of the text.
 // Text set with WM_SETTEXT by another program reaches the parent as a change
-// notice, as it would from a single-line box.
+// notice, as it would from a single-line box. Screen readers get the text
+// given by SetAccessibleText.
 class TextBox final {
 public:
     explicit TextBox(HWND edit);

@@ -7,12 +7,14 @@
 #include "window_description.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -329,6 +331,76 @@ TEST_F(FormWindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
     GetWindowTextW(Decimal(1), shown, 16);
     EXPECT_STREQ(shown, L"1e9");
     EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 1"});
+}
+
+// A screen reader's client, as it would ask from its own thread of the window's process.
+class FormWindowAccessibleTest : public FormWindowTest {
+protected:
+    FormWindowAccessibleTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~FormWindowAccessibleTest() override { CoUninitialize(); }
+
+    static std::wstring Read(IAccessible& object, HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*)) {
+        BSTR text = nullptr;
+        const HRESULT result = (object.*property)(Self(), &text);
+        // A BSTR carries its length: an empty answer may come as no string at all.
+        std::wstring read(SysStringLen(text), L'\0');
+        std::copy_n(text, read.size(), read.begin());
+        SysFreeString(text);
+        return SUCCEEDED(result) ? read : L"<failed>";
+    }
+    static VARIANT Self() {
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        return self;
+    }
+};
+
+TEST_F(FormWindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescription) {
+    constexpr std::wstring_view kDecimal = L"A whole number from 0 to 255";
+    constexpr std::wstring_view kHex = L"One or two hex digits, 0 to FF";
+    // The rest stays the system's: the role of the class and, for a box, its text as the value.
+    const struct {
+        HWND control;
+        std::wstring_view name;
+        std::wstring_view description;
+        LONG role;
+        std::wstring_view value;
+    } controls[] = {
+        {Decimal(0), L"Red decimal", kDecimal, ROLE_SYSTEM_TEXT, L"255"},
+        {Decimal(1), L"Green decimal", kDecimal, ROLE_SYSTEM_TEXT, L"255"},
+        {Decimal(2), L"Blue decimal", kDecimal, ROLE_SYSTEM_TEXT, L"255"},
+        {Hex(0), L"Red hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
+        {Hex(1), L"Green hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
+        {Hex(2), L"Blue hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
+        {Child(0), L"Colour swatch", L"The colour mixed from the three decimal values", ROLE_SYSTEM_CLIENT, L""},
+    };
+    form.Runtime().SetText({BoxArray::txtH, 2}, u"0A");
+    handlers.events.clear();
+    for (const auto& expected : controls) {
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(expected.control, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object)),
+                  S_OK)
+            << "for " << expected.control;
+        EXPECT_EQ(Read(*object, &IAccessible::get_accName), expected.name);
+        EXPECT_EQ(Read(*object, &IAccessible::get_accDescription), expected.description);
+        VARIANT role;
+        VariantInit(&role);
+        EXPECT_EQ(object->get_accRole(Self(), &role), S_OK);
+        EXPECT_EQ(role.vt, VT_I4);
+        EXPECT_EQ(role.lVal, expected.role) << "for " << std::wstring(expected.name);
+        if (expected.role == ROLE_SYSTEM_TEXT) {
+            EXPECT_EQ(Read(*object, &IAccessible::get_accValue),
+                      expected.control == Hex(2) ? std::wstring_view(L"0A") : expected.value);
+        }
+        HWND window = nullptr;
+        EXPECT_EQ(WindowFromAccessibleObject(object, &window), S_OK);
+        EXPECT_EQ(window, expected.control);
+        object->Release();
+    }
+    EXPECT_TRUE(handlers.events.empty());
 }
 
 // With the window's own code: the hex handler rewrites the box it is typed

@@ -13,7 +13,11 @@
 //   dpichanged DPI      sends WM_DPICHANGED, as a move onto a screen of DPI
 //                       dots per inch does, suggesting the window's size scaled
 //                       to DPI at (20, 30); the report names places at DPI
+//   accessible          also reports each control's name and description as a
+//                       screen reader gets them through Active Accessibility
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -93,6 +97,37 @@ void ReportControls(HWND form) {
         std::printf("control %s %s %s\n", name, Utf8(ClassOf(child)).c_str(), Quoted(TextOf(child)).c_str());
         std::printf("centre %s %ld %ld\n", name, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
+}
+
+std::wstring Answer(IAccessible* object, HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*)) {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT result = (object->*property)(self, &text);
+    std::wstring answer(text, SysStringLen(text));
+    SysFreeString(text);
+    return SUCCEEDED(result) ? answer : L"<failed>";
+}
+
+// From this process, so the objects come marshalled from Brenlo's.
+void ReportAccessible(HWND form) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        IAccessible* object = nullptr;
+        const HRESULT result = AccessibleObjectFromWindow(child, OBJID_CLIENT, __uuidof(IAccessible),
+                                                          reinterpret_cast<void**>(&object));
+        if (FAILED(result)) {
+            std::printf("accessible %s failed %#lx\n", NameOf(form, child), static_cast<unsigned long>(result));
+            continue;
+        }
+        std::printf("accessible %s %s %s\n", NameOf(form, child),
+                    Quoted(Answer(object, &IAccessible::get_accName)).c_str(),
+                    Quoted(Answer(object, &IAccessible::get_accDescription)).c_str());
+        object->Release();
+    }
+    CoUninitialize();
 }
 
 void ReportFocus(HWND form) {
@@ -226,9 +261,10 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("window none\n");
         return 1;
     }
-    if (argc > 1 && !Act(form, argc, argv)) {
+    const bool accessible = argc == 2 && std::wstring(argv[1]) == L"accessible";
+    if (argc > 1 && !accessible && !Act(form, argc, argv)) {
         std::printf("usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | close | minimize | restore | "
-                    "dpichanged DPI]\n");
+                    "dpichanged DPI | accessible]\n");
         return 2;
     }
     if (!IsWindow(form)) {
@@ -244,6 +280,9 @@ int wmain(int argc, wchar_t** argv) {
     GetWindowRect(form, &frame);
     std::printf("window at %ld %ld\n", frame.left, frame.top);
     ReportControls(form);
+    if (accessible) {
+        ReportAccessible(form);
+    }
     ReportFocus(form);
     ReportMessageBox(form);
     return 0;

@@ -26,8 +26,9 @@ fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 probe_dpi=96
 run_probe() { "$wine" "$probe_exe" --dpi "$probe_dpi" "$@"; }
 state=""
+probe_arguments=()
 # No window yet (the probe's exit code 1) is a state like any other.
-probe() { state=$(run_probe 2>/dev/null | tr -d '\r') || true; }
+probe() { state=$(run_probe "${probe_arguments[@]}" 2>/dev/null | tr -d '\r') || true; }
 
 # Waits (a few seconds at most) until the probe reports every given line.
 expect() {
@@ -98,6 +99,19 @@ first_controls=(
 )
 expect "first texts, classes and places of the twelve controls" "${first_controls[@]}"
 expect "first focus in the swatch, no message" 'focus picC' 'message none'
+
+# A screen reader is another process: the objects it gets are marshalled from Brenlo's.
+probe_arguments=(accessible)
+decimal_help='"A whole number from 0 to 255"' hex_help='"One or two hex digits, 0 to FF"'
+expect "another program hears each box's and the swatch's name and description, each label's caption" \
+    "accessible txtd(0) \"Red decimal\" $decimal_help" "accessible txtd(1) \"Green decimal\" $decimal_help" \
+    "accessible txtd(2) \"Blue decimal\" $decimal_help" "accessible txtH(0) \"Red hex\" $hex_help" \
+    "accessible txtH(1) \"Green hex\" $hex_help" "accessible txtH(2) \"Blue hex\" $hex_help" \
+    'accessible picC "Colour swatch" "The colour mixed from the three decimal values"' \
+    'accessible Label1 "Red" ""' 'accessible Label2 "Green" ""' 'accessible Label3 "Blue" ""' \
+    'accessible Label4 "Dec" ""' 'accessible Label5 "Hex" ""'
+probe_arguments=()
+
 expect_swatch '#FFFFFF'
 
 window_id=$(xdotool search --name '^Color and hex conversion demo$' | head -1)
@@ -266,6 +280,19 @@ xdotool key Return
 wait_for_exit
 if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
     fail "after the run-time error the program's exit code is $exit_code"; fi
+
+# Without oleacc.dll each control answers as the system's own object, and the program runs on.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;oleacc=" "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
+brenlo_pid=$!
+for _ in $(seq 60); do run_probe >/dev/null 2>&1 && break; sleep 0.5; done
+probe_arguments=(accessible)
+expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" ""' \
+    'accessible Label1 "Red" ""' 'focus picC' 'message none'
+probe_arguments=()
+run_probe close >/dev/null 2>&1
+wait_for_exit
+if [[ $exit_code == 0 ]]; then pass "then it closes with 0"; else
+    fail "without oleacc.dll, after a close the program's exit code is $exit_code"; fi
 
 # Twips become pixels by the screen's density, and again when the window is
 # told it stands on a screen of another density, as a move there tells it.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+// What a screen reader hears of a control: the name and description given
+// here, and everything else from the system's own object for the control's
+// class. The control's window procedure hands WM_GETOBJECT to
+// AnswerObjectRequest, and where that has no answer (another object asked
+// for, or the accessibility libraries missing) to its usual procedure; on
+// WM_NCDESTROY it calls RemoveAccessibleText.
+void SetAccessibleText(HWND control, std::u16string_view name, std::u16string_view description);
+[[nodiscard]] std::optional<LRESULT> AnswerObjectRequest(HWND control, WPARAM wParam, LPARAM lParam) noexcept;
+void RemoveAccessibleText(HWND control);
