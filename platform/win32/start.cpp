@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "controls.h"
-#include "form_window.h"
+#include "win32_window.h"
 #include "win32_calls.h"
 
 #include <shellscalingapi.h>
@@ -47,7 +47,7 @@ void DeclareDotsPerInchAware() {
 
 // Tab is handled here, before the edit controls see it: a multi-line edit
 // control would otherwise take Tab for itself.
-int RunEventLoop(FormWindow& form) {
+int RunEventLoop(Win32Window& form) {
     MSG message;
     BOOL got = FALSE;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
@@ -74,7 +74,7 @@ void Start(const StartupRecord& record) {
     // program's language, whatever the user's Windows speaks.
     SetThreadUILanguage(LANGIDFROMLCID(static_cast<LCID>(record.locale)));
     try {
-        FormWindow form(record.startObject, record.applicationTitle);
+        Win32Window form(record.startObject, record.applicationTitle);
         const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form.Runtime());
         form.Bind(*formCode);
         form.Show(SW_SHOWDEFAULT);

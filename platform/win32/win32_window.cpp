@@ -1,4 +1,4 @@
-#include "form_window.h"
+#include "win32_window.h"
 
 #include "accessible_control.h"
 #include "runtime_error.h"
@@ -79,7 +79,7 @@ BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-FormWindow::FormWindow(const FormDescription& description, std::u16string_view messageTitle)
+Win32Window::Win32Window(const FormDescription& description, std::u16string_view messageTitle)
     : description_(description), runtime_(description, *this, messageTitle) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProcedure);
@@ -115,7 +115,7 @@ FormWindow::FormWindow(const FormDescription& description, std::u16string_view m
     firstFocus_ = first != controls_.end() ? first->hwnd : nullptr;
 }
 
-FormWindow::~FormWindow() {
+Win32Window::~Win32Window() {
     if (hwnd_ != nullptr) {
         DestroyWindow(hwnd_);
     }
@@ -124,7 +124,7 @@ FormWindow::~FormWindow() {
     }
 }
 
-void FormWindow::CreateControl(const ControlDescription& control, std::size_t place) {
+void Win32Window::CreateControl(const ControlDescription& control, std::size_t place) {
     const wchar_t* windowClass = kSwatchClass;
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extendedStyle = WS_EX_CLIENTEDGE;
@@ -165,7 +165,7 @@ void FormWindow::CreateControl(const ControlDescription& control, std::size_t pl
     controls_.push_back({&control, place, hwnd, std::move(textBox), Text(control.text)});
 }
 
-void FormWindow::LayOut(SIZE dotsPerInch) {
+void Win32Window::LayOut(SIZE dotsPerInch) {
     // Made anew for this density; the old ones go once no control uses them.
     std::map<const FontDescription*, HFONT> oldFonts = std::exchange(fonts_, {});
     for (const Control& control : controls_) {
@@ -207,7 +207,7 @@ void FormWindow::LayOut(SIZE dotsPerInch) {
             "SetWindowPos");
 }
 
-HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
+HFONT Win32Window::FontFor(const FontDescription& font, int dotsPerInchY) {
     auto [made, isNew] = fonts_.try_emplace(&font);
     if (isNew) {
         // A negative height asks for the character height, not the cell's.
@@ -220,12 +220,12 @@ HFONT FormWindow::FontFor(const FontDescription& font, int dotsPerInchY) {
     return made->second;
 }
 
-void FormWindow::Show(int showCommand) {
+void Win32Window::Show(int showCommand) {
     ShowWindow(hwnd_, showCommand);
     Checked(UpdateWindow(hwnd_), "UpdateWindow");
 }
 
-void FormWindow::MoveFocus(bool backwards) {
+void Win32Window::MoveFocus(bool backwards) {
     HWND from = GetFocus();
     if (from != nullptr && !IsChild(hwnd_, from)) {
         from = nullptr;
@@ -235,11 +235,11 @@ void FormWindow::MoveFocus(bool backwards) {
     }
 }
 
-std::u16string_view FormWindow::BoxText(std::size_t control) {
+std::u16string_view Win32Window::BoxText(std::size_t control) {
     return At(control).text;
 }
 
-void FormWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                               bool joinsUserEdit) {
     Control& box = At(control);
     Text written = box.text;
@@ -248,22 +248,22 @@ void FormWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t
     box.text = std::move(written);
 }
 
-Selection FormWindow::BoxSelection(std::size_t control) {
+Selection Win32Window::BoxSelection(std::size_t control) {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(At(control).hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {start, end};
 }
 
-void FormWindow::SelectInBox(std::size_t control, Selection selection) {
+void Win32Window::SelectInBox(std::size_t control, Selection selection) {
     SendMessageW(At(control).hwnd, EM_SETSEL, selection.anchor, static_cast<LPARAM>(selection.position));
 }
 
-void FormWindow::PaintSwatch(std::size_t control, Colour colour) {
+void Win32Window::PaintSwatch(std::size_t control, Colour colour) {
     SetSwatchColour(At(control).hwnd, colour);  // Colour has COLORREF's layout
 }
 
-void FormWindow::ShowMessageBox(const Text& title, const Text& text) {
+void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
     // The window is closing: the message would outlive it.
     if (closeWhenIdle_ || hwnd_ == nullptr) {
         return;
@@ -278,24 +278,24 @@ void FormWindow::ShowMessageBox(const Text& title, const Text& text) {
     }
 }
 
-void FormWindow::FocusControl(std::size_t control) {
+void Win32Window::FocusControl(std::size_t control) {
     if (hwnd_ != nullptr && !IsIconic(hwnd_)) {
         SetFocus(At(control).hwnd);
     }
 }
 
-void FormWindow::EndProgram(int exitCode) {
+void Win32Window::EndProgram(int exitCode) {
     // Inside the failed event a control's own code still runs: the window
     // goes once it has returned, as a close that comes during a handler does.
     exitCode_ = exitCode;
     closeWhenIdle_ = true;
 }
 
-void FormWindow::CloseMessage() {
+void Win32Window::CloseMessage() {
     EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
 }
 
-void FormWindow::RestoreFocus() {
+void Win32Window::RestoreFocus() {
     const std::optional<std::size_t> last = runtime_.LastFocus();
     HWND focus = last ? At(*last).hwnd : firstFocus_;
     if (focus != nullptr && !IsIconic(hwnd_) && GetFocus() != focus) {
@@ -303,7 +303,7 @@ void FormWindow::RestoreFocus() {
     }
 }
 
-void FormWindow::Notify(HWND child, WORD code) {
+void Win32Window::Notify(HWND child, WORD code) {
     const auto found = std::ranges::find(controls_, child, &Control::hwnd);
     if (found == controls_.end() || (code != EN_SETFOCUS && code != EN_CHANGE)) {
         return;
@@ -319,7 +319,7 @@ void FormWindow::Notify(HWND child, WORD code) {
     CloseIfIdle();
 }
 
-void FormWindow::CloseIfIdle() {
+void Win32Window::CloseIfIdle() {
     // Closed while a handler ran or a message was open: the window goes once
     // nothing of it runs.
     if (closeWhenIdle_ && handlersRunning_ == 0 && !messageOpen_) {
@@ -328,10 +328,10 @@ void FormWindow::CloseIfIdle() {
     }
 }
 
-LRESULT CALLBACK FormWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
-        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -346,7 +346,7 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wPa
     }
 }
 
-LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (lParam != 0) {

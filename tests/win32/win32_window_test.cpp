@@ -2,7 +2,7 @@
 // which Change and GotFocus events reach the handlers, and how often.
 #include "brenlo.h"
 #include "brenlo_window.h"
-#include "form_window.h"
+#include "win32_window.h"
 #include "runtime_error.h"
 #include "window_description.h"
 
@@ -44,9 +44,9 @@ private:
     }
 };
 
-class FormWindowTest : public testing::Test {
+class Win32WindowTest : public testing::Test {
 protected:
-    FormWindowTest() { form.Bind(handlers); }
+    Win32WindowTest() { form.Bind(handlers); }
 
     // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
     [[nodiscard]] HWND Child(int position) const {
@@ -88,11 +88,11 @@ protected:
         }
     }
 
-    FormWindow form{BrenloWindow(), u"Brenlo"};
+    Win32Window form{BrenloWindow(), u"Brenlo"};
     RecordingHandlers handlers;
 };
 
-TEST_F(FormWindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
+TEST_F(Win32WindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
     wchar_t className[32];
     GetClassNameW(Child(0), className, 32);
     EXPECT_STREQ(className, L"BrenloPictureBox");
@@ -105,7 +105,7 @@ TEST_F(FormWindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
     EXPECT_TRUE(handlers.events.empty());
 }
 
-TEST_F(FormWindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
+TEST_F(Win32WindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
     form.Runtime().SetText({BoxArray::txtd, 1}, u"255");
     EXPECT_TRUE(handlers.events.empty());
 
@@ -115,14 +115,14 @@ TEST_F(FormWindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
     EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"12");
 }
 
-TEST_F(FormWindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
+TEST_F(Win32WindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
     SetFocus(Hex(2));
     SetFocus(Decimal(0));
     SetFocus(Child(0));
     EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtH_GotFocus 2", "txtd_GotFocus 0"}));
 }
 
-TEST_F(FormWindowTest, TypingRaisesChangeForEachAlterationUpToMaxLength) {
+TEST_F(Win32WindowTest, TypingRaisesChangeForEachAlterationUpToMaxLength) {
     SelectAll(Decimal(0));
     Type(Decimal(0), u"7891");
     EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"789");
@@ -136,7 +136,7 @@ TEST_F(FormWindowTest, TypingRaisesChangeForEachAlterationUpToMaxLength) {
     EXPECT_TRUE(handlers.events.empty());
 }
 
-TEST_F(FormWindowTest, EnterInsertsALineBreakThatCountsTwoTowardsMaxLength) {
+TEST_F(Win32WindowTest, EnterInsertsALineBreakThatCountsTwoTowardsMaxLength) {
     SelectAll(Decimal(2));
     Type(Decimal(2), u"1\r");
     EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 2}), u"1\r\n");
@@ -145,7 +145,7 @@ TEST_F(FormWindowTest, EnterInsertsALineBreakThatCountsTwoTowardsMaxLength) {
     EXPECT_EQ(handlers.events, std::vector<std::string>(2, "txtd_Change 2"));
 }
 
-TEST_F(FormWindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNestedChange) {
+TEST_F(Win32WindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNestedChange) {
     handlers.onHexChange = [this](Integer Index) {
         Text text = form.Runtime().GetText({BoxArray::txtH, Index});
         for (char16_t& unit : text) {
@@ -166,7 +166,7 @@ TEST_F(FormWindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNes
 // Moved onto a denser screen, the window is laid out for it: the place Windows
 // suggests, the client area, one font of the new height for every control that
 // has one, the old font gone, and the boxes' margins still none.
-TEST_F(FormWindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
+TEST_F(Win32WindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
     const auto fontOf = [](HWND control) { return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)); };
     const HFONT oldFont = fontOf(Decimal(0));
     ASSERT_NE(oldFont, nullptr);
@@ -199,14 +199,14 @@ TEST_F(FormWindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
 
 // Unlike a multi-line one, a single-line edit control notifies a change of its
 // own for every text written to it.
-TEST(FormWindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {
+TEST(Win32WindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {
     static constexpr ControlDescription kBox[] = {{.name = "txtd", .array = BoxArray::txtd, .index = 0, .kind = ControlClass::TextBox,
                                                    .left = 0, .top = 0, .width = 600, .height = 300,
                                                    .text = u"1", .tabIndex = 0}};
     static constexpr EventBinding kChange[] = {{BoxArray::txtd, BoxEvent::Change, &FormHandlers::txtd_Change}};
     static constexpr FormDescription kForm{.name = "Single", .caption = u"Single", .clientWidth = 1500,
                                            .clientHeight = 600, .controls = kBox, .events = kChange};
-    FormWindow form(kForm, u"Single");
+    Win32Window form(kForm, u"Single");
     RecordingHandlers handlers;
     form.Bind(handlers);
 
@@ -214,7 +214,7 @@ TEST(FormWindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) {
     EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 0"});
 }
 
-TEST_F(FormWindowTest, ABoxThatIsNotThereIsARuntimeError) {
+TEST_F(Win32WindowTest, ABoxThatIsNotThereIsARuntimeError) {
     for (const Box box : {Box{BoxArray::txtd, 3}, Box{BoxArray::txtH, -1}}) {
         try {
             form.Runtime().SetText(box, u"1");
@@ -282,9 +282,9 @@ void PrintTo(const EntryCase& entry, std::ostream* out) {
     *out << entry.what;
 }
 
-class FormWindowEntryTest : public FormWindowTest, public testing::WithParamInterface<EntryCase> {};
+class Win32WindowEntryTest : public Win32WindowTest, public testing::WithParamInterface<EntryCase> {};
 
-TEST_P(FormWindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
+TEST_P(Win32WindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
     const EntryCase& entry = GetParam();
     const Box other{entry.box.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, entry.box.Index};
     const Text otherBefore = form.Runtime().GetText(other);
@@ -319,12 +319,12 @@ TEST_P(FormWindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
                                    : std::vector<std::string>{change + std::to_string(entry.box.Index)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, FormWindowEntryTest, testing::ValuesIn(kEntryCases),
+INSTANTIATE_TEST_SUITE_P(Routes, Win32WindowEntryTest, testing::ValuesIn(kEntryCases),
                          [](const testing::TestParamInfo<EntryCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });
 
-TEST_F(FormWindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
+TEST_F(Win32WindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
     SendMessageW(Decimal(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1e999"));
     EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"1e9");
     wchar_t shown[16] = {};
@@ -334,10 +334,10 @@ TEST_F(FormWindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
 }
 
 // A screen reader's client, as it would ask from its own thread of the window's process.
-class FormWindowAccessibleTest : public FormWindowTest {
+class Win32WindowAccessibleTest : public Win32WindowTest {
 protected:
-    FormWindowAccessibleTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~FormWindowAccessibleTest() override { CoUninitialize(); }
+    Win32WindowAccessibleTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~Win32WindowAccessibleTest() override { CoUninitialize(); }
 
     static std::wstring Read(IAccessible& object, HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*)) {
         BSTR text = nullptr;
@@ -357,7 +357,7 @@ protected:
     }
 };
 
-TEST_F(FormWindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescription) {
+TEST_F(Win32WindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescription) {
     constexpr std::wstring_view kDecimal = L"A whole number from 0 to 255";
     constexpr std::wstring_view kHex = L"One or two hex digits, 0 to FF";
     // The rest stays the system's: the role of the class and, for a box, its text as the value.
@@ -405,9 +405,9 @@ TEST_F(FormWindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescri
 
 // With the window's own code: the hex handler rewrites the box it is typed
 // into and writes the decimal box.
-class FormWindowUndoTest : public testing::Test {
+class Win32WindowUndoTest : public testing::Test {
 protected:
-    FormWindowUndoTest() { form.Bind(code); }
+    Win32WindowUndoTest() { form.Bind(code); }
 
     [[nodiscard]] HWND Box(BoxArray array, int row) const {
         HWND child = GetWindow(form.Handle(), GW_CHILD);
@@ -421,11 +421,11 @@ protected:
                form.Runtime().GetText({BoxArray::txtH, static_cast<Integer>(row)});
     }
 
-    FormWindow form{BrenloWindow(), u"Brenlo"};
+    Win32Window form{BrenloWindow(), u"Brenlo"};
     Brenlo code{form.Runtime()};
 };
 
-TEST_F(FormWindowUndoTest, UndoBringsBackTheTextBeforeTheEditThoughTheProgramRewroteIt) {
+TEST_F(Win32WindowUndoTest, UndoBringsBackTheTextBeforeTheEditThoughTheProgramRewroteIt) {
     HWND hex = Box(BoxArray::txtH, 1);
     SetFocus(hex);
     SendMessageW(hex, EM_SETSEL, 0, -1);
@@ -447,7 +447,7 @@ TEST_F(FormWindowUndoTest, UndoBringsBackTheTextBeforeTheEditThoughTheProgramRew
     EXPECT_EQ(Texts(0), u"255|FF");
 }
 
-TEST_F(FormWindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeavesNothingToUndo) {
+TEST_F(Win32WindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeavesNothingToUndo) {
     HWND hex = Box(BoxArray::txtH, 2);
     SetFocus(hex);
     SendMessageW(hex, EM_SETSEL, 0, -1);
@@ -467,7 +467,7 @@ TEST_F(FormWindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeavesN
     EXPECT_EQ(Texts(2), u"12|C");  // as the hex box's edit left it
 }
 
-TEST_F(FormWindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
+TEST_F(Win32WindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
     form.Show(SW_SHOW);
     SetForegroundWindow(form.Handle());
     SetFocus(Hex(1));
@@ -497,7 +497,7 @@ TEST_F(FormWindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
     DestroyWindow(other);
 }
 
-TEST_F(FormWindowTest, AClosedWindowWaitsForTheHandlerAndItsMessage) {
+TEST_F(Win32WindowTest, AClosedWindowWaitsForTheHandlerAndItsMessage) {
     bool returned = false;
     handlers.onHexChange = [&](Integer /*Index*/) {
         PostMessageW(form.Handle(), WM_CLOSE, 0, 0);

@@ -21,12 +21,12 @@ class TextBox;
 // boxes, static controls for the labels and a swatch for the picture box. The
 // shared form run time keeps the rules of the boxes and delivers their events;
 // the window carries out its requests on the native controls.
-class FormWindow final : public NativeControls {
+class Win32Window final : public NativeControls {
 public:
-    FormWindow(const FormDescription& description, std::u16string_view messageTitle);
-    ~FormWindow();
-    FormWindow(const FormWindow&) = delete;
-    FormWindow& operator=(const FormWindow&) = delete;
+    Win32Window(const FormDescription& description, std::u16string_view messageTitle);
+    ~Win32Window();
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
 
     // What the window's code calls.
     [[nodiscard]] FormRuntime& Runtime() { return runtime_; }
