@@ -19,8 +19,8 @@ std::size_t FittingLength(std::u16string_view insertion, std::size_t room) {
     }
     const char16_t last = insertion[end - 1];
     const char16_t next = insertion[end];
-    const bool splitsPair = (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) ||
-                            (last == u'\r' && next == u'\n');
+    const bool splitsPair =
+        (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) || (last == u'\r' && next == u'\n');
     return splitsPair ? end - 1 : end;
 }
 

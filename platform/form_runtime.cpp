@@ -53,8 +53,7 @@ Text RuntimeErrorReport(const RuntimeError& error) {
     return u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
 }
 
-FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native,
-                         std::u16string_view messageTitle)
+FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle)
     : description_(description), native_(native), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
@@ -91,9 +90,8 @@ void FormRuntime::BoxChanged(std::size_t control) {
         // A route that did not ask first: keep what fits of what it put in.
         const auto [head, tail] = CommonEnds(slot->seen, now);
         const std::size_t inserted = now.size() - head - tail;
-        const std::size_t kept = FittingLength(now.substr(head, inserted),
-                                               RoomIn(slot->seen.size(), slot->seen.size() - head - tail,
-                                                      slot->maxLength));
+        const std::size_t kept = FittingLength(
+            now.substr(head, inserted), RoomIn(slot->seen.size(), slot->seen.size() - head - tail, slot->maxLength));
         {
             const ScopedValue writing(writing_, control);
             native_.ReplaceInBox(control, head + kept, head + inserted, {}, true);
@@ -126,7 +124,7 @@ std::size_t FormRuntime::Fitting(std::size_t control, std::u16string_view insert
     }
     const Selection selection = native_.BoxSelection(control);
     const std::size_t selected = selection.anchor > selection.position ? selection.anchor - selection.position
-                                                                        : selection.position - selection.anchor;
+                                                                       : selection.position - selection.anchor;
     return FittingLength(insertion, RoomIn(native_.BoxText(control).size(), selected, slot->maxLength));
 }
 

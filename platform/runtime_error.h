@@ -16,8 +16,7 @@ public:
         NoSuchControl = 340,
     };
 
-    RuntimeError(Number number, const std::string& description)
-        : std::runtime_error(description), number_(number) {}
+    RuntimeError(Number number, const std::string& description) : std::runtime_error(description), number_(number) {}
 
     [[nodiscard]] Number number() const { return number_; }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain (python3 writes the icon group) and test frameworks
-  cmake ninja-build g++ clang python3 libclang-rt-14-dev libgtest-dev libbenchmark-dev valgrind
+  cmake ninja-build g++ clang clang-format python3 libclang-rt-14-dev libgtest-dev libbenchmark-dev valgrind
   # Qt 6 window, its platform plugins and accessibility bridge
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 at-spi2-core libatspi2.0-0
   # the shared font's fallback face

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Brenlo and runs every test: the suite, the
-# Debian package, two clean builds that must match, the Windows executable, the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzz run, and the benchmarks with their instruction-count goal.
+# Installs what is missing, checks the sources' layout, builds Brenlo and runs
+# every test: the suite, the Debian package, two clean builds that must match,
+# the Windows executable, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded fuzz run, and the benchmarks with their
+# instruction-count goal.
 # FUZZ_SECONDS sets the fuzz run's length (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+
+echo "== the C++ sources' layout (.clang-format)"
+bash scripts/check-format.sh
 
 echo "== build and test"
 cmake --preset tests

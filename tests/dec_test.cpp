@@ -7,6 +7,7 @@ TEST(Dec, ReadsOneOrTwoHexDigitsAndRejectsTheRest) {
         const char16_t* hexin;
         Integer value;
     };
+    // clang-format off
     const Case cases[] = {
         {u"", 0},  // both look-ups find the empty text at position 1
         {u"0", 0}, {u"9", 9}, {u"A", 10}, {u"F", 15},
@@ -17,6 +18,7 @@ TEST(Dec, ReadsOneOrTwoHexDigitsAndRejectsTheRest) {
         {u"\r\n", -1}, {u"1\r\n", -1},
         {u"1Z2", 18}, {u"ABC", 172}, {u"FFFF", 255},  // only the first and last count
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Text hexin = c.hexin;
         EXPECT_EQ(Dec(hexin), c.value) << "hexin of length " << hexin.size();

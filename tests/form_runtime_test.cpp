@@ -1,10 +1,10 @@
 // The rules of the boxes that the form run time keeps for every backend,
 // shown on the in-memory window.
+#include "form_runtime.h"
 #include "box_limits.h"
 #include "brenlo.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
-#include "form_runtime.h"
 #include "runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,12 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-constexpr Box txtd(Integer index) { return {BoxArray::txtd, index}; }
-constexpr Box txtH(Integer index) { return {BoxArray::txtH, index}; }
+constexpr Box txtd(Integer index) {
+    return {BoxArray::txtd, index};
+}
+constexpr Box txtH(Integer index) {
+    return {BoxArray::txtH, index};
+}
 
 TEST(BoxLimits, RoomLeftForWhatReplacesTheSelection) {
     EXPECT_EQ(RoomIn(3, 0, 3), 0U);
@@ -35,12 +39,14 @@ TEST(BoxLimits, AnInsertionIsCutToWhatFitsButNeverInsideAPair) {
         std::size_t room;
         std::size_t fitting;
     };
+    // clang-format off
     const Case cases[] = {
         {u"1234", 3, 3},           {u"12", 3, 2},        {u"", 3, 0},
         {u"1\r\n2", 3, 3},         {u"1\r\n2", 2, 1},    {u"\r\n", 1, 0},
         {u"\U0001F600", 1, 0},     {u"\U0001F600", 2, 2}, {u"1\U0001F600", 2, 1},
         {u"\r\r\n", 2, 1},         {u"\n\n", 1, 1},      {u"\xD83D" u"1", 1, 1},  // a lone half is just a unit
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(FittingLength(c.insertion, c.room), c.fitting)
             << "insertion of " << c.insertion.size() << " units into " << c.room;
@@ -62,6 +68,7 @@ TEST_F(FormRuntimeTest, AnyRouteIsCutBackToMaxLengthAndRaisesOneChangeForWhatSta
         const char16_t* put;  // what the route left in the box
         const char16_t* after;
     };
+    // clang-format off
     const Case cases[] = {
         {txtd(0), u"25", u"25\U0001F600", u"25"},  // the emoji does not fit whole
         {txtd(0), u"2", u"2\r\n\r\n", u"2\r\n"},  // one CR LF fits, not half of the second
@@ -69,6 +76,7 @@ TEST_F(FormRuntimeTest, AnyRouteIsCutBackToMaxLengthAndRaisesOneChangeForWhatSta
         {txtH(1), u"F", u"F\u00AD\u00AD\u00AD", u"F\u00AD"},
         {txtH(1), u"FF", u"A12FF", u"FF"},  // inserted at the start, kept at the end
     };
+    // clang-format on
     for (const Case& c : cases) {
         window.Focus(c.box.array == BoxArray::txtd ? txtH(2) : txtd(2));  // the other column leads: no write-backs
         window.Put(c.box, c.before);
@@ -85,8 +93,8 @@ TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
     window.ForgetRecords();
     window.SetText(txtd(0), u"255");
     window.SetText(txtd(0), u"7");
-    EXPECT_EQ(window.Trace(), (Trace{"SetText txtd(0) \"255\" unchanged", "SetText txtd(0) \"7\"",
-                                     "txtd_Change(0) nesting 0"}));
+    EXPECT_EQ(window.Trace(),
+              (Trace{"SetText txtd(0) \"255\" unchanged", "SetText txtd(0) \"7\"", "txtd_Change(0) nesting 0"}));
     // The program's own write is no user edit: no second Change for it.
     EXPECT_EQ(window.TextOf(txtd(0)), u"7");
 }

@@ -29,6 +29,7 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
         const char16_t* text;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {u"255", 255}, {u"0", 0}, {u"-1", -1}, {u"+7", 7}, {u"00012", 12},
         {u"1e2", 100}, {u"1E+2", 100}, {u"1e-2", 0.01}, {u"9e9", 9e9}, {u"1e5", 1e5},
@@ -47,9 +48,10 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
         {u"0.1", 0.1}, {u"1e-999", 0}, {u"1e999", kInfinity}, {u"-1e999", -kInfinity},
         {u"1e99999999999999999999", kInfinity}, {u"0e99999", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(ReadNumber(c.text), c.value) << "text of length " << std::u16string_view(c.text).size()
-                                                << " starting '" << static_cast<char>(c.text[0]) << "'";
+                                               << " starting '" << static_cast<char>(c.text[0]) << "'";
         EXPECT_EQ(ReadNumberWithoutShortcuts(c.text), c.value)
             << "general path, text of length " << std::u16string_view(c.text).size();
     }
@@ -71,11 +73,13 @@ TEST(HexOf, RoundsTiesToEvenAndWritesUpperCaseWithoutLeadingZeros) {
         double value;
         const char16_t* hex;
     };
+    // clang-format off
     const Case cases[] = {
         {0, u"0"}, {9, u"9"}, {15, u"F"}, {16, u"10"}, {100, u"64"}, {255, u"FF"},
         {0.5, u"0"}, {1.5, u"2"}, {2.5, u"2"}, {3.5, u"4"}, {254.5, u"FE"}, {2.4, u"2"}, {2.6, u"3"},
         {-1, u"FFFFFFFF"}, {2147483647, u"7FFFFFFF"}, {-0.0, u"0"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(HexOf(c.value), c.hex) << c.value;
     }
@@ -88,10 +92,12 @@ TEST(ToInteger, RoundsTiesToEvenWithinSixteenBits) {
         double value;
         Integer integer;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0}, {255, 255}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.49, 0}, {-0.5, 0},
         {32767, 32767}, {32767.49, 32767}, {-32768, -32768}, {-32768.5, -32768},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(ToInteger(c.value), c.integer) << c.value;
     }

@@ -1,5 +1,5 @@
-#include "runtime_error.h"
 #include "text_routines.h"
+#include "runtime_error.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ TEST(TextRoutines, FindInGivesOneBasedPositionsAndCaseCounts) {
         const char16_t* sought;
         Long position;
     };
+    // clang-format off
     const Case cases[] = {
         {1, u"0123456789ABCDEF", u"0", 1},
         {1, u"0123456789ABCDEF", u"F", 16},
@@ -32,6 +33,7 @@ TEST(TextRoutines, FindInGivesOneBasedPositionsAndCaseCounts) {
         {1, u"", u"a", 0},
         {1, u"a\r\nb", u"\n", 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(FindIn(c.start, c.searched, c.sought), c.position)
             << "start " << c.start << ", sought length " << std::u16string_view(c.sought).size();
@@ -59,6 +61,7 @@ TEST(TextRoutines, UpperOfMapsEachUnitAloneAndKeepsTheLength) {
         const char16_t* text;
         const char16_t* upper;
     };
+    // clang-format off
     const Case cases[] = {
         {u"", u""},
         {u"ff", u"FF"},
@@ -70,6 +73,7 @@ TEST(TextRoutines, UpperOfMapsEachUnitAloneAndKeepsTheLength) {
         {u"\U0001F600", u"\U0001F600"},      // surrogates are left alone
         {u"\u0131", u"I"},                   // dotless i
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Text upper = UpperOf(c.text);
         EXPECT_EQ(upper, c.upper);

@@ -89,7 +89,7 @@ void FakeWindow::ForgetRecords() {
 }
 
 void InMemoryControls::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                                      bool /*joinsUserEdit*/) {
+                                    bool /*joinsUserEdit*/) {
     texts[control].replace(from, to - from, text);
 }
 
@@ -108,7 +108,7 @@ public:
     Nested(Tracer& tracer, const char* array, Integer Index) : tracer_(tracer) {
         if (tracer.on) {
             tracer.lines.push_back(std::string(array) + "_Change(" + std::to_string(Index) + ") nesting " +
-                          std::to_string(tracer.depth));
+                                   std::to_string(tracer.depth));
         }
         tracer.deepestNesting = std::max(tracer.deepestNesting, tracer.depth);
         ++tracer.depth;

@@ -128,8 +128,7 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
     }
 
     // The focus goes round the tab stops by TabIndex and starts at the lowest.
-    std::stable_sort(tabStops.begin(), tabStops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < tabStops.size(); ++i) {
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
     }

@@ -211,8 +211,7 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 void TextBox::mousePressEvent(QMouseEvent* event) {
     // A press on the selection would start a drag; without one it places the
     // caret or starts a new selection, as a press anywhere else does.
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
-        textCursor().hasSelection()) {
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) && textCursor().hasSelection()) {
         QTextCursor caret = textCursor();
         caret.clearSelection();
         setTextCursor(caret);
@@ -282,8 +281,8 @@ void TextBox::cutToLimit() {
     // replacement from outside comes as a deletion and then an insertion.
     const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, now.size());
     const QString inserted = now.mid(at, std::clamp<qsizetype>(lastInsertion_.second, 0, now.size() - at));
-    const std::size_t room = RoomIn(static_cast<std::size_t>(units), static_cast<std::size_t>(UnitsOf(inserted)),
-                                    maxLength_);
+    const std::size_t room =
+        RoomIn(static_cast<std::size_t>(units), static_cast<std::size_t>(UnitsOf(inserted)), maxLength_);
     const qsizetype kept = fitting(inserted, room, Fit::Cut).size();
     const QScopedValueRollback writing(writing_, true);
     QTextCursor cut(document());
@@ -323,8 +322,9 @@ std::size_t TextBox::room() const {
 
 QString TextBox::fitting(const QString& insertion, std::size_t room, Fit fit) const {
     // Counted as the program reads it, every line break as CR LF.
-    const QString kept = multiLine_ ? insertion : insertion.left(std::find_if(insertion.begin(), insertion.end(),
-                                                                               IsLineBreak) - insertion.begin());
+    const QString kept =
+        multiLine_ ? insertion
+                   : insertion.left(std::find_if(insertion.begin(), insertion.end(), IsLineBreak) - insertion.begin());
     const Text units = TextOf(kept);
     const std::size_t fits = FittingLength(units, room);
     if (fit == Fit::Whole && fits < TextOf(insertion).size()) {

@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "controls.h"
-#include "win32_window.h"
 #include "win32_calls.h"
+#include "win32_window.h"
 
 #include <shellscalingapi.h>
 
@@ -25,8 +25,7 @@ Function Lookup(HMODULE module, const char* name) {
 void DeclareDotsPerInchAware() {
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     // Windows 10 1703 and later: each screen's own density, the frame scaled too.
-    const auto setContext =
-        Lookup<decltype(&SetProcessDpiAwarenessContext)>(user32, "SetProcessDpiAwarenessContext");
+    const auto setContext = Lookup<decltype(&SetProcessDpiAwarenessContext)>(user32, "SetProcessDpiAwarenessContext");
     if (setContext != nullptr && setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
         return;
     }

@@ -175,8 +175,7 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
 void TextBox::Replace(Text text, bool typed) {
     const Snapshot now = Current();
     const auto limit = static_cast<int>(Original(EM_GETLIMITTEXT, 0, 0));
-    const std::size_t fits =
-        FittingLength(text, RoomIn(now.text.size(), now.selectionEnd - now.selectionStart, limit));
+    const std::size_t fits = FittingLength(text, RoomIn(now.text.size(), now.selectionEnd - now.selectionStart, limit));
     if (fits < text.size() && (typed || fits == 0)) {
         return;
     }
@@ -188,8 +187,8 @@ void TextBox::Replace(Text text, bool typed) {
 // goes on where the last typing left the caret joins that edit's undo.
 LRESULT TextBox::Edit(UINT message, WPARAM wParam, LPARAM lParam, bool typed) {
     Snapshot before = Current();
-    const bool continued = typed && typing_ && undo_ && before.selectionStart == before.selectionEnd &&
-                           before.selectionEnd == typedEnd_;
+    const bool continued =
+        typed && typing_ && undo_ && before.selectionStart == before.selectionEnd && before.selectionEnd == typedEnd_;
     const LRESULT result = Original(message, wParam, lParam);
     const Snapshot after = Current();
     if (after.text != before.text) {

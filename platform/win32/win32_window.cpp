@@ -91,9 +91,8 @@ Win32Window::Win32Window(const FormDescription& description, std::u16string_view
     RECT frame{0, 0, PixelsOf(description.clientWidth, dotsPerInch.cx),
                PixelsOf(description.clientHeight, dotsPerInch.cy)};
     Checked(AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0), "AdjustWindowRectEx");
-    Checked(CreateWindowExW(0, kFormClass, WideOf(Text(description.caption)), kFormStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                            instance, this),
+    Checked(CreateWindowExW(0, kFormClass, WideOf(Text(description.caption)), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this),
             "CreateWindowExW");
 
     // Created in tab order, the z-order is the tab order that Tab follows.
@@ -109,9 +108,8 @@ Win32Window::Win32Window(const FormDescription& description, std::u16string_view
         CreateControl(description.controls[place], place);
     }
     LayOut(DotsPerInchOf(hwnd_));
-    const auto first = std::ranges::find_if(controls_, [](const Control& control) {
-        return control.description->kind != ControlClass::Label;
-    });
+    const auto first = std::ranges::find_if(
+        controls_, [](const Control& control) { return control.description->kind != ControlClass::Label; });
     firstFocus_ = first != controls_.end() ? first->hwnd : nullptr;
 }
 
@@ -211,11 +209,11 @@ HFONT Win32Window::FontFor(const FontDescription& font, int dotsPerInchY) {
     auto [made, isNew] = fonts_.try_emplace(&font);
     if (isNew) {
         // A negative height asks for the character height, not the cell's.
-        made->second = Checked(CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight,
-                                           font.italic, font.underline, font.strikeOut,
-                                           static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
-                               "CreateFontW");
+        made->second = Checked(
+            CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight, font.italic, font.underline,
+                        font.strikeOut, static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
+            "CreateFontW");
     }
     return made->second;
 }
@@ -240,7 +238,7 @@ std::u16string_view Win32Window::BoxText(std::size_t control) {
 }
 
 void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                              bool joinsUserEdit) {
+                               bool joinsUserEdit) {
     Control& box = At(control);
     Text written = box.text;
     written.replace(from, to - from, text);

@@ -93,8 +93,7 @@ Picture Decode(std::span<const std::uint8_t> image, const Expected& e) {
     const std::size_t maskStride = (e.size + 31) / 32 * 4;
     const std::size_t colourAt = kHeaderBytes + 4 * e.colours;
     const std::size_t maskAt = colourAt + e.colourBitmapBytes;
-    Picture p{std::vector(e.size, std::vector<unsigned>(e.size)),
-              std::vector(e.size, std::vector<bool>(e.size))};
+    Picture p{std::vector(e.size, std::vector<unsigned>(e.size)), std::vector(e.size, std::vector<bool>(e.size))};
     for (unsigned y = 0; y < e.size; ++y) {
         const std::size_t stored = e.size - 1 - y;  // bottom row first
         for (unsigned x = 0; x < e.size; ++x) {
@@ -197,7 +196,8 @@ TEST(IconGroupTest, ColourPicturesAreUprightWithTheShadowAtTheLowerRight) {
         std::array<Extent, 16> extents{};
         for (unsigned y = 0; y < e.size; ++y) {
             for (unsigned x = 0; x < e.size; ++x) {
-                if (p.hidden[y][x]) continue;
+                if (p.hidden[y][x])
+                    continue;
                 Extent& c = extents[p.index[y][x]];
                 ++c.count;
                 c.xSum += x;

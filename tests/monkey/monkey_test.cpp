@@ -39,8 +39,8 @@ constexpr char kTyped[] = "0123456789abcdefABCDEF+-.e";
 const QStringList kPastePieces = {"0", "1", "5", "9", "a", "F", "+", "-", ".", "e", " ", "g", "\n", "\r\n"};
 // Besides those, what the document treats specially or counts differently:
 // lone CR, its frame marks, both Unicode breaks, format characters, a pair.
-const QStringList kUnicodePieces = {"\r", "\uFDD0", "\uFDD1", "\u2028", "\u2029", "\u00AD", "\u200D", "\t",
-                                    "\U0001F600"};
+const QStringList kUnicodePieces = {"\r",     "\uFDD0", "\uFDD1", "\u2028",    "\u2029",
+                                    "\u00AD", "\u200D", "\t",     "\U0001F600"};
 
 const QString kDecimalMessage = QStringLiteral("Enter a number between 0 and 255.");
 const QString kHexMessage = QStringLiteral("Enter a number between 0 and FF.");
@@ -124,7 +124,8 @@ public:
         if (roll < 97) {
             return {Key::Drag, 0, {}, pick(6), pick(6)};
         }
-        return {Key::Accessible, 0, pick(2) == 0 ? pieces(kPastePieces) : unicode(), pick(6), pick(3), pick(5), pick(5)};
+        return {Key::Accessible, 0,      pick(2) == 0 ? pieces(kPastePieces) : unicode(), pick(6), pick(3),
+                pick(5),         pick(5)};
     }
 
 private:
@@ -213,12 +214,12 @@ private:
     QString problemAfter();
 
     std::unique_ptr<QtWindow> window_;
-    Text decimalBefore_[3];  // the decimal texts before the step
+    Text decimalBefore_[3];                  // the decimal texts before the step
     bool screenReaderWroteDecimal_ = false;  // the step is a screen reader's write into a decimal box
-    QStringList messages_;  // the message boxes shown by the last key
+    QStringList messages_;                   // the message boxes shown by the last key
     int decimalMessages_ = 0;
     int hexMessages_ = 0;
-    QColor swatch_;  // as the last key left it
+    QColor swatch_;              // as the last key left it
     bool swatchBehind_ = false;  // a rejected decimal text has not been painted yet
 };
 
@@ -347,13 +348,18 @@ QString MonkeyTest::problemAfter() {
             const QString shown = ProgramText(*edit);
             if (shown.size() > maxLength) {
                 return QStringLiteral("%1(%2) holds \"%3\", more than %4 units")
-                    .arg(array).arg(i).arg(Visible(shown)).arg(maxLength);
+                    .arg(array)
+                    .arg(i)
+                    .arg(Visible(shown))
+                    .arg(maxLength);
             }
             const Box member{boxArray, static_cast<Integer>(i)};
             const QString read = QString::fromStdU16String(window_->runtime().GetText(member));
             if (read != shown) {
                 return QStringLiteral("%1(%2) shows \"%3\" but GetText reads \"%4\"")
-                    .arg(array).arg(i).arg(Visible(shown), Visible(read));
+                    .arg(array)
+                    .arg(i)
+                    .arg(Visible(shown), Visible(read));
             }
             if (member.array == BoxArray::txtd) {
                 rgb[i] = ComponentOf(read);
@@ -390,8 +396,8 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
     qInfo("monkey: %d keys from seed %u (BRENLO_MONKEY_SEED sets another)", keys, seed);
 
     const StartupRecord& record = BrenloStartup();
-    window_ = std::make_unique<QtWindow>(record.startObject, record.createFormCode, record.applicationTitle,
-                                         record.iconFile);
+    window_ =
+        std::make_unique<QtWindow>(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
     window_->form().show();
     QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
     qApp->installEventFilter(this);
@@ -428,7 +434,9 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
             }
             const QString lastKeys = QStringList(recent.begin(), recent.end()).join(u' ');
             QFAIL(qPrintable(QStringLiteral("seed %1, key %2: %3\n  last keys: %4\n  boxes: %5")
-                                 .arg(seed).arg(step).arg(problem, lastKeys, texts.join(u' '))));
+                                 .arg(seed)
+                                 .arg(step)
+                                 .arg(problem, lastKeys, texts.join(u' '))));
         }
     }
     qInfo("monkey: %d keys, %d decimal and %d hex messages, swatch ends at %s", keys, decimalMessages_, hexMessages_,

@@ -1,11 +1,11 @@
 // The Qt window driven as a user drives it: key and mouse events go to the
 // window's QWindow, so focus, modality and shortcuts take their real path.
 
+#include "qt_window.h"
 #include "brenlo.h"
 #include "brenlo_startup.h"
 #include "brenlo_window.h"
 #include "number_routines.h"
-#include "qt_window.h"
 #include "runtime_error.h"
 #include "startup.h"
 #include "window_description.h"
@@ -18,12 +18,12 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFontInfo>
 #include <QImageWriter>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -32,14 +32,18 @@
 #include <QtMath>
 
 #include <memory>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr Box txtd(Integer index) { return {BoxArray::txtd, index}; }
-constexpr Box txtH(Integer index) { return {BoxArray::txtH, index}; }
+constexpr Box txtd(Integer index) {
+    return {BoxArray::txtd, index};
+}
+constexpr Box txtH(Integer index) {
+    return {BoxArray::txtH, index};
+}
 
 QString ObjectName(Box box) {
     return QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
@@ -282,8 +286,8 @@ void QtWindowTest::geometryFollowsTheDescriptionThroughResizeAndMaximise() {
             if (c.index) {
                 name += QStringLiteral("(%1)").arg(*c.index);
             }
-            QCOMPARE(control(name)->geometry(), QRect(PixelsOf(c.left), PixelsOf(c.top), PixelsOf(c.width),
-                                                      PixelsOf(c.height)));
+            QCOMPARE(control(name)->geometry(),
+                     QRect(PixelsOf(c.left), PixelsOf(c.top), PixelsOf(c.width), PixelsOf(c.height)));
         }
     };
     expectPlaces();
@@ -337,9 +341,9 @@ void QtWindowTest::digitsStandWholeInTheBoxes() {
 
 void QtWindowTest::accessibleNamesAndTexts() {
     const std::vector<std::pair<QString, QString>> names = {
-        {"txtd(0)", "Red decimal"}, {"txtd(1)", "Green decimal"}, {"txtd(2)", "Blue decimal"},
-        {"txtH(0)", "Red hex"},     {"txtH(1)", "Green hex"},     {"txtH(2)", "Blue hex"},
-        {"picC", "Colour swatch"},  {"Label1", "Red"},            {"Label4", "Dec"},
+        {"txtd(0)", "Red decimal"}, {"txtd(1)", "Green decimal"}, {"txtd(2)", "Blue decimal"}, {"txtH(0)", "Red hex"},
+        {"txtH(1)", "Green hex"},   {"txtH(2)", "Blue hex"},      {"picC", "Colour swatch"},   {"Label1", "Red"},
+        {"Label4", "Dec"},
     };
     for (const auto& [name, accessibleName] : names) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(name));
@@ -414,8 +418,8 @@ void QtWindowTest::hexWorkedExample() {
     QCOMPARE(texts(), QStringList({"10", "A", "255", "FF", "255", "FF"}));
     QCOMPARE(swatchColour(), QColor(10, 255, 255));
     // The outer Change sees "a"; the write-back of "A" nests a second one.
-    QCOMPARE(log_, QStringList({"txtH_GotFocus(0)", "txtH_Change(0) \"a\"", "txtH_Change(0) \"A\"",
-                                "txtd_Change(0) \"10\""}));
+    QCOMPARE(log_, QStringList(
+                       {"txtH_GotFocus(0)", "txtH_Change(0) \"a\"", "txtH_Change(0) \"A\"", "txtd_Change(0) \"10\""}));
     auto& recorder = dynamic_cast<Recorder&>(window_->formCode());
     QCOMPARE(recorder.brenlo.decActiveValue(), False);
 }
@@ -443,9 +447,15 @@ void QtWindowTest::messages_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("otherBox");
-    QTest::newRow("decimal above 255") << txtd(1) << "256" << "Enter a number between 0 and 255." << "19";
-    QTest::newRow("decimal below 0") << txtd(1) << "-1" << "Enter a number between 0 and 255." << "0";
-    QTest::newRow("not a hex digit") << txtH(2) << "g" << "Enter a number between 0 and FF." << "255";
+    QTest::newRow("decimal above 255") << txtd(1) << "256"
+                                       << "Enter a number between 0 and 255."
+                                       << "19";
+    QTest::newRow("decimal below 0") << txtd(1) << "-1"
+                                     << "Enter a number between 0 and 255."
+                                     << "0";
+    QTest::newRow("not a hex digit") << txtH(2) << "g"
+                                     << "Enter a number between 0 and FF."
+                                     << "255";
 }
 
 void QtWindowTest::messages() {
@@ -521,17 +531,27 @@ void QtWindowTest::enterInsertsCrLf() {
 void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("result");
-    QTest::newRow("digits") << "1234" << "123";
-    QTest::newRow("lines") << "1\r\n2" << "1\r\n";
-    QTest::newRow("line break that does not fit") << "12\n3" << "12";
-    QTest::newRow("lone CR") << "1\r2" << "1\r\n";
+    QTest::newRow("digits") << "1234"
+                            << "123";
+    QTest::newRow("lines") << "1\r\n2"
+                           << "1\r\n";
+    QTest::newRow("line break that does not fit") << "12\n3"
+                                                  << "12";
+    QTest::newRow("lone CR") << "1\r2"
+                             << "1\r\n";
     // The document keeps these as line breaks, so they count two units.
-    QTest::newRow("U+FDD0 that does not fit") << "12\uFDD0" << "12";
-    QTest::newRow("U+FDD1") << "1\uFDD13" << "1\r\n";
-    QTest::newRow("paragraph separator") << "1\u20292" << "1\r\n";
-    QTest::newRow("line separator that does not fit") << "12\u2028" << "12";
-    QTest::newRow("surrogate pair that fits") << "1\U0001F600" << "1\U0001F600";
-    QTest::newRow("surrogate pair that does not fit") << "12\U0001F600" << "12";
+    QTest::newRow("U+FDD0 that does not fit") << "12\uFDD0"
+                                              << "12";
+    QTest::newRow("U+FDD1") << "1\uFDD13"
+                            << "1\r\n";
+    QTest::newRow("paragraph separator") << "1\u20292"
+                                         << "1\r\n";
+    QTest::newRow("line separator that does not fit") << "12\u2028"
+                                                      << "12";
+    QTest::newRow("surrogate pair that fits") << "1\U0001F600"
+                                              << "1\U0001F600";
+    QTest::newRow("surrogate pair that does not fit") << "12\U0001F600"
+                                                      << "12";
 }
 
 void QtWindowTest::pasteInsertsWhatFits() {
@@ -571,7 +591,8 @@ void QtWindowTest::undoTakesBackAHexEditWithItsWriteBackAsOneStep() {
     // Nothing older: the history starts at the text the window was built with.
     QTest::keySequence(window_->form().windowHandle(), QKeySequence::Undo);
     QCOMPARE(texts().mid(0, 2), QStringList({"255", "FF"}));
-    for (const QKeySequence& redo : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+    for (const QKeySequence& redo :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
         log_.clear();
         QTest::keySequence(window_->form().windowHandle(), redo);
         QCOMPARE(texts().mid(0, 2), QStringList({"10", "A"}));
@@ -591,17 +612,20 @@ void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll_data() {
     QTest::addColumn<QString>("otherBox");
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-    QTest::newRow("emoji into a full box") << txtd(0) << "255" << 0 << "\U0001F600" << none << "255" << "FF";
-    QTest::newRow("emoji with one unit left") << txtd(0) << "25" << 0 << "\U0001F600" << none << "25" << "19";
+    QTest::newRow("emoji into a full box") << txtd(0) << "255" << 0 << "\U0001F600" << none << "255"
+                                           << "FF";
+    QTest::newRow("emoji with one unit left") << txtd(0) << "25" << 0 << "\U0001F600" << none << "25"
+                                              << "19";
     QTest::newRow("soft hyphen into a full box") << txtH(0) << "FF" << int(Qt::Key_hyphen) << "\u00AD" << none << "FF"
                                                  << "255";
-    QTest::newRow("ZWJ into a full box") << txtd(0) << "255" << 0 << "\u200D" << none << "255" << "FF";
+    QTest::newRow("ZWJ into a full box") << txtd(0) << "255" << 0 << "\u200D" << none << "255"
+                                         << "FF";
     QTest::newRow("Ctrl+Alt+I tab into a full box") << txtd(0) << "255" << int(Qt::Key_I) << "\t" << ctrlAlt << "255"
                                                     << "FF";
     QTest::newRow("Ctrl+Alt+I tab with room") << txtd(0) << "25" << int(Qt::Key_I) << "\t" << ctrlAlt << "25\t"
                                               << "19";
-    QTest::newRow("soft hyphen with room") << txtd(0) << "25" << int(Qt::Key_hyphen) << "\u00AD" << none
-                                           << "25\u00AD" << "19";
+    QTest::newRow("soft hyphen with room") << txtd(0) << "25" << int(Qt::Key_hyphen) << "\u00AD" << none << "25\u00AD"
+                                           << "19";
 }
 
 void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll() {
@@ -679,14 +703,30 @@ void QtWindowTest::accessibleWritesAreCutToWhatFits_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("otherBox");
     // The decimal box holds "12" and has the focus.
-    QTest::newRow("insert, cut") << "insert" << 2 << 0 << "3456" << "123" << "7B";
-    QTest::newRow("insert, surrogate pair kept whole") << "insert" << 2 << 0 << "\U0001F600" << "12" << "C";
-    QTest::newRow("insert, CR LF kept whole") << "insert" << 1 << 0 << "\r\n" << "12" << "C";
-    QTest::newRow("replace, cut") << "replace" << 0 << 2 << "01234" << "012" << "C";
-    QTest::newRow("replace, line break") << "replace" << 0 << 2 << "1\r\n5" << "1\r\n" << "1";
-    QTest::newRow("replace with the same") << "replace" << 0 << 2 << "12" << "12" << "C";
-    QTest::newRow("delete") << "delete" << 0 << 1 << "" << "2" << "2";
-    QTest::newRow("set text, cut") << "setText" << 0 << 0 << "0000001" << "000" << "0";
+    QTest::newRow("insert, cut") << "insert" << 2 << 0 << "3456"
+                                 << "123"
+                                 << "7B";
+    QTest::newRow("insert, surrogate pair kept whole") << "insert" << 2 << 0 << "\U0001F600"
+                                                       << "12"
+                                                       << "C";
+    QTest::newRow("insert, CR LF kept whole") << "insert" << 1 << 0 << "\r\n"
+                                              << "12"
+                                              << "C";
+    QTest::newRow("replace, cut") << "replace" << 0 << 2 << "01234"
+                                  << "012"
+                                  << "C";
+    QTest::newRow("replace, line break") << "replace" << 0 << 2 << "1\r\n5"
+                                         << "1\r\n"
+                                         << "1";
+    QTest::newRow("replace with the same") << "replace" << 0 << 2 << "12"
+                                           << "12"
+                                           << "C";
+    QTest::newRow("delete") << "delete" << 0 << 1 << ""
+                            << "2"
+                            << "2";
+    QTest::newRow("set text, cut") << "setText" << 0 << 0 << "0000001"
+                                   << "000"
+                                   << "0";
 }
 
 void QtWindowTest::accessibleWritesAreCutToWhatFits() {
@@ -725,7 +765,8 @@ void QtWindowTest::accessibleWritesAreCutToWhatFits() {
     QCOMPARE(log_, changes);
     // What a screen reader reads back is the box's text.
     QAccessibleTextInterface* readable = accessible->textInterface();
-    QCOMPARE(readable->characterCount(), qsizetype(QString(after).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).size()));
+    QCOMPARE(readable->characterCount(),
+             qsizetype(QString(after).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).size()));
 }
 
 void QtWindowTest::focusComesBackWithoutGotFocus() {

@@ -51,8 +51,8 @@ RECT PixelsOf(const Place& place) {
 std::string Utf8(const std::wstring& wide) {
     std::string narrow(wide.size() * 3, '\0');
     narrow.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                                                narrow.data(), static_cast<int>(narrow.size()),
-                                                                nullptr, nullptr)));
+                                                               narrow.data(), static_cast<int>(narrow.size()), nullptr,
+                                                               nullptr)));
     return narrow;
 }
 
@@ -116,8 +116,8 @@ void ReportAccessible(HWND form) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         IAccessible* object = nullptr;
-        const HRESULT result = AccessibleObjectFromWindow(child, OBJID_CLIENT, __uuidof(IAccessible),
-                                                          reinterpret_cast<void**>(&object));
+        const HRESULT result =
+            AccessibleObjectFromWindow(child, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object));
         if (FAILED(result)) {
             std::printf("accessible %s failed %#lx\n", NameOf(form, child), static_cast<unsigned long>(result));
             continue;
@@ -134,7 +134,7 @@ void ReportFocus(HWND form) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
-    const char* name = info.hwndFocus == nullptr      ? "none"
+    const char* name = info.hwndFocus == nullptr       ? "none"
                        : info.hwndFocus == form        ? "form"
                        : IsChild(form, info.hwndFocus) ? NameOf(form, info.hwndFocus)
                                                        : "elsewhere";
@@ -263,8 +263,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     const bool accessible = argc == 2 && std::wstring(argv[1]) == L"accessible";
     if (argc > 1 && !accessible && !Act(form, argc, argv)) {
-        std::printf("usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | close | minimize | restore | "
-                    "dpichanged DPI | accessible]\n");
+        std::printf(
+            "usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | close | minimize | restore | "
+            "dpichanged DPI | accessible]\n");
         return 2;
     }
     if (!IsWindow(form)) {
@@ -274,8 +275,8 @@ int wmain(int argc, wchar_t** argv) {
     RECT client;
     GetClientRect(form, &client);
     const LONG style = GetWindowLongW(form, GWL_STYLE);
-    std::printf("window %s client %ldx%ld overlapped %s\n", Quoted(TextOf(form)).c_str(), client.right,
-                client.bottom, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no");
+    std::printf("window %s client %ldx%ld overlapped %s\n", Quoted(TextOf(form)).c_str(), client.right, client.bottom,
+                (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? "yes" : "no");
     RECT frame;
     GetWindowRect(form, &frame);
     std::printf("window at %ld %ld\n", frame.left, frame.top);
