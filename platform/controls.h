@@ -16,6 +16,14 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
+// txtd(i) and txtH(i): the boxes as the program writes them.
+constexpr Box txtd(Integer Index) {
+    return {BoxArray::txtd, Index};
+}
+constexpr Box txtH(Integer Index) {
+    return {BoxArray::txtH, Index};
+}
+
 // "txtd(1)": a box as the program names it.
 std::string NameOf(Box box);
 

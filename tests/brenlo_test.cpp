@@ -13,13 +13,6 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-constexpr Box txtd(Integer index) {
-    return {BoxArray::txtd, index};
-}
-constexpr Box txtH(Integer index) {
-    return {BoxArray::txtH, index};
-}
-
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr const char16_t* kDecimalMessage = u"Enter a number between 0 and 255.";
 constexpr const char16_t* kHexMessage = u"Enter a number between 0 and FF.";

@@ -17,13 +17,6 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-constexpr Box txtd(Integer index) {
-    return {BoxArray::txtd, index};
-}
-constexpr Box txtH(Integer index) {
-    return {BoxArray::txtH, index};
-}
-
 TEST(BoxLimits, RoomLeftForWhatReplacesTheSelection) {
     EXPECT_EQ(RoomIn(3, 0, 3), 0U);
     EXPECT_EQ(RoomIn(3, 3, 3), 3U);

@@ -38,13 +38,6 @@
 
 namespace {
 
-constexpr Box txtd(Integer index) {
-    return {BoxArray::txtd, index};
-}
-constexpr Box txtH(Integer index) {
-    return {BoxArray::txtH, index};
-}
-
 QString ObjectName(Box box) {
     return QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
 }
