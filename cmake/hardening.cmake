@@ -6,9 +6,11 @@ option(BRENLO_HARDENING "Build optimised Linux binaries with the usual hardening
 
 if(BRENLO_HARDENING AND NOT WIN32 AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
         AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-    include(CheckPIESupported)
-    check_pie_supported(LANGUAGES CXX)
-    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    # A position-independent executable. Qt asks for code compiled as for a
+    # library (-fPIC, not -fPIE): with -fPIE, code that links across files
+    # takes Qt's data for the program's own and crashes as Qt starts.
+    add_compile_options(-fPIC)
+    add_link_options(-pie)
 
     add_compile_definitions(_FORTIFY_SOURCE=2)
     add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)

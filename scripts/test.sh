@@ -20,8 +20,10 @@ cmake --preset tests
 cmake --build --preset tests
 ctest --preset tests -j "$jobs"
 
-echo "== the Debian package: build, install, start, close, remove"
-bash scripts/check-package.sh build
+echo "== the Debian package of the release build: build, install, start, close, remove"
+cmake --preset release
+cmake --build --preset release
+bash scripts/check-package.sh build-release
 
 echo "== two clean builds of the commit: the same Brenlo, Brenlo.exe and package"
 bash scripts/check-reproducible.sh
