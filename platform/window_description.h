@@ -67,12 +67,3 @@ struct FormDescription {
     std::span<const ControlDescription> controls;
     std::span<const EventBinding> events;
 };
-
-// Runs the handlers that the description binds to a box's event, if any.
-inline void RaiseEvent(const FormDescription& form, FormHandlers& handlers, Box box, BoxEvent event) {
-    for (const EventBinding& binding : form.events) {
-        if (binding.array == box.array && binding.event == event) {
-            (handlers.*binding.handler)(box.Index);
-        }
-    }
-}
