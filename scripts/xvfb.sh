@@ -6,7 +6,9 @@ start_xvfb() {
     local work=$1 screen=$2
     shift 2
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: a server that resets when its last client leaves refuses the
+    # next one for a moment, as a test that starts a program twice finds out.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [[ -s $work/display ]] && break
