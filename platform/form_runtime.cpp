@@ -54,7 +54,7 @@ Text RuntimeErrorReport(const RuntimeError& error) {
 }
 
 FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle)
-    : description_(description), native_(native), messageTitle_(messageTitle) {
+    : native_(native), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
         if (entry.array && entry.index) {
@@ -115,17 +115,6 @@ void FormRuntime::FocusEntered(std::size_t control) {
     if (BoxSlot* slot = SlotAt(control)) {
         Deliver(*slot, BoxEvent::GotFocus);
     }
-}
-
-std::size_t FormRuntime::Fitting(std::size_t control, std::u16string_view insertion) {
-    BoxSlot* slot = SlotAt(control);
-    if (slot == nullptr) {
-        return 0;
-    }
-    const Selection selection = native_.BoxSelection(control);
-    const std::size_t selected = selection.anchor > selection.position ? selection.anchor - selection.position
-                                                                       : selection.position - selection.anchor;
-    return FittingLength(insertion, RoomIn(native_.BoxText(control).size(), selected, slot->maxLength));
 }
 
 const Text& FormRuntime::GetText(Box box) {

@@ -36,9 +36,6 @@ public:
 
     // The place of a box in the description; a run-time error if there is none.
     [[nodiscard]] std::size_t ControlOf(Box box) const;
-    // How many units of `insertion` may replace the box's selection: typing
-    // takes a character only when all of it fits, a paste takes this many.
-    [[nodiscard]] std::size_t Fitting(std::size_t control, std::u16string_view insertion);
     // The control that had the focus last, for the backend to give it back.
     [[nodiscard]] std::optional<std::size_t> LastFocus() const { return lastFocus_; }
     // The title of every message box.
@@ -72,7 +69,6 @@ private:
     void Deliver(const BoxSlot& slot, BoxEvent event);
     void Stop(const Text& report);
 
-    const FormDescription& description_;
     NativeControls& native_;
     Text messageTitle_;
     std::vector<BoxSlot> boxes_;
