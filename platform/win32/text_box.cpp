@@ -121,8 +121,13 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (writing_) {
             break;
         }
+        // Another program's whole text, cut to the limit as a paste is, before
+        // the control lays it out: thousands of units would hold the window up.
+        const auto* units = reinterpret_cast<const char16_t*>(lParam);
+        Text text(units != nullptr ? units : u"");
+        text.resize(FittingLength(text, RoomIn(0, 0, static_cast<int>(Original(EM_GETLIMITTEXT, 0, 0)))));
         const Text before = WindowText(hwnd_);
-        const LRESULT result = Original(message, wParam, lParam);
+        const LRESULT result = Original(message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
         if (WindowText(hwnd_) != before) {
             undo_.reset();
             typing_ = false;
