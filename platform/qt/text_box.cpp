@@ -16,7 +16,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -119,7 +118,6 @@ void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text
         }
     }
     text_.replace(from, to - from, text);
-    shown_ = document()->toRawText();
 }
 
 Selection TextBox::selection() const {
@@ -294,8 +292,7 @@ void TextBox::cutToLimit() {
 }
 
 void TextBox::takeDocumentText() {
-    shown_ = document()->toRawText();
-    Text now = TextOf(shown_);
+    Text now = TextOf(document()->toRawText());
     if (now != text_) {
         text_ = std::move(now);
         emit edited();
@@ -308,7 +305,7 @@ void TextBox::stepHistory(bool redo) {
         redo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
         // A step that would hold more than a user may type is taken back.
         const int units = UnitsOf(document()->toRawText());
-        if (maxLength_ != 0 && units > maxLength_ && units > UnitsOf(shown_)) {
+        if (maxLength_ != 0 && units > maxLength_ && static_cast<std::size_t>(units) > text_.size()) {
             redo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
         }
     }

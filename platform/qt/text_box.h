@@ -75,7 +75,6 @@ private:
     [[nodiscard]] QString fitting(const QString& insertion, std::size_t room, Fit fit) const;
 
     Text text_;
-    QString shown_;  // the document's text when text_ was last taken
     int maxLength_;
     bool multiLine_;
     bool writing_ = false;
