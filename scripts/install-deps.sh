@@ -20,10 +20,10 @@ packages=(
   lintian devscripts man-db zip
   # the window under a Wayland compositor, read through the accessibility bus: headless, and on weston's X11
   # backend inside Xvfb (xvfb, xdotool, imagemagick above) for a seat
-  weston qt6-wayland python3-pyatspi dbus
-  # the Windows build and its tests (xclip fills the clipboard that the wine window pastes from)
+  weston qt6-wayland python3-pyatspi
+  # the Windows build and its tests (xclip, above, fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 icoutils xclip
+  wine64 icoutils
 )
 
 missing=()
