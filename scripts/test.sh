@@ -4,51 +4,86 @@
 # the Windows executable, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzz run, and the benchmarks with their
 # instruction-count goal.
+# Every step runs even when an earlier one failed, so one failure hides no
+# other result; a summary of the steps ends the output, and the exit status is
+# non-zero if any step failed.
 # FUZZ_SECONDS sets the fuzz run's length (default 60).
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 jobs=$(nproc)
+summary=()
+failed=0
 
-echo "== the C++ sources' layout (.clang-format)"
-bash scripts/check-format.sh
+# run_step TITLE FUNCTION: runs the function in a subshell of its own under
+# set -e (a failing command ends that step only) and records its result.
+run_step() {
+    local title=$1 started=$SECONDS verdict=passed
+    echo "== $title"
+    # Not "( ... ) || ...": bash ignores set -e inside a tested command.
+    (set -e; "$2")
+    (($? == 0)) || { verdict=FAILED; failed=$((failed + 1)); }
+    summary+=("$(printf '%-7s %5d s  %s' "$verdict" $((SECONDS - started)) "$title")")
+}
 
-echo "== build and test"
-cmake --preset tests
-cmake --build --preset tests
-ctest --preset tests -j "$jobs"
+install() { bash scripts/install-deps.sh; }
 
-echo "== the Debian package of the release build: build, install, start, close, remove"
-cmake --preset release
-cmake --build --preset release
-bash scripts/check-package.sh build-release
+layout() { bash scripts/check-format.sh; }
 
-echo "== two clean builds of the commit: the same Brenlo, Brenlo.exe and package"
-bash scripts/check-reproducible.sh
+suite() {
+    cmake --preset tests
+    cmake --build --preset tests
+    ctest --preset tests -j "$jobs"
+}
 
-echo "== Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64"
-bash scripts/test-windows.sh
+package() {
+    cmake --preset release
+    cmake --build --preset release
+    bash scripts/check-package.sh build-release
+}
 
-echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset sanitize
-cmake --build --preset sanitize
-ctest --preset sanitize -j "$jobs"
+reproducible() { bash scripts/check-reproducible.sh; }
 
-echo "== fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:=60} s"
-cmake --preset fuzz
-cmake --build --preset fuzz
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-build-fuzz/fuzz/brenlo_fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 |
-    grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))|ERROR|SUMMARY'
-test "${PIPESTATUS[0]}" -eq 0
+windows() { bash scripts/test-windows.sh; }
 
-echo "== benchmarks (release build)"
-cmake --preset bench
-cmake --build --preset bench
-bash bench/count_instructions.sh build-bench
-build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.1
-bash bench/qt/compare.sh build-bench
+sanitizers() {
+    cmake --preset sanitize
+    cmake --build --preset sanitize
+    ctest --preset sanitize -j "$jobs"
+}
+
+fuzz() {
+    cmake --preset fuzz
+    cmake --build --preset fuzz
+    local corpus
+    corpus=$(mktemp -d)
+    trap 'rm -rf "$corpus"' EXIT
+    build-fuzz/fuzz/brenlo_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "$corpus" 2>&1 |
+        grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))|ERROR|SUMMARY'
+    test "${PIPESTATUS[0]}" -eq 0
+}
+
+benchmarks() {
+    cmake --preset bench
+    cmake --build --preset bench
+    bash bench/count_instructions.sh build-bench
+    build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.1
+    bash bench/qt/compare.sh build-bench
+}
+
+run_step "the packages the build and the tests need" install
+run_step "the C++ sources' layout (.clang-format)" layout
+run_step "build and test" suite
+run_step "the Debian package of the release build: build, install, start, close, remove" package
+run_step "two clean builds of the commit: the same Brenlo, Brenlo.exe and package" reproducible
+run_step "Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64" windows
+run_step "the suite under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
+run_step "fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:-60} s" fuzz
+run_step "benchmarks (release build)" benchmarks
+
+echo
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+echo "steps: $((${#summary[@]} - failed)) passed, $failed failed"
+((failed == 0))

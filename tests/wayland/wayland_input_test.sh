@@ -21,9 +21,13 @@ cleanup() {
 trap cleanup EXIT
 
 source "$here/../../scripts/xvfb.sh"
-# As large as weston's output, so the pointer is always over weston's window
-# and, with the X server's focus following the pointer, so are the keys.
-start_xvfb "$work" 800x600x24 || { echo "FAIL: no X server"; exit 1; }
+# Larger than weston's output, and the pointer parked outside weston's window
+# until weston has drawn: weston 10's X11 backend reads an EnterNotify that
+# comes before its first repaint as a NaN position and leaves its pointer at
+# (0,0), on the panel's terminal launcher, where the first click starts a
+# terminal that takes the keys. The test's first click brings the pointer in.
+start_xvfb "$work" 1024x768x24 || { echo "FAIL: no X server"; exit 1; }
+xdotool mousemove 1000 750
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -35,7 +39,7 @@ weston --backend=x11-backend.so --use-pixman --output-count=1 --width=800 --heig
     --config="$work/weston.ini" --socket="$WAYLAND_DISPLAY" >"$work/weston.log" 2>&1 &
 weston_pid=$!
 weston_window=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     if [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
         weston_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
         [[ -n $weston_window ]] && break
@@ -43,6 +47,18 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n $weston_window ]] || { cat "$work/weston.log"; echo "FAIL: weston did not start on the X server"; exit 1; }
+
+# Weston's output fades in from black after its first repaint: its centre
+# reads the same, not black, twice in a row once weston has drawn and settled.
+centre() { import -window "$weston_window" -crop 1x1+400+300 -depth 8 txt:- 2>/dev/null | tail -n 1 | cut -d' ' -f2; }
+previous= drawn=
+for _ in $(seq 300); do
+    current=$(centre)
+    [[ -n $current && $current != "(0,0,0)" && $current == "$previous" ]] && drawn=yes && break
+    previous=$current
+    sleep 0.1
+done
+[[ -n $drawn ]] || { cat "$work/weston.log"; echo "FAIL: weston never drew"; exit 1; }
 
 export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Debian's python, which has pyatspi, whatever python3 is first on PATH; it
