@@ -19,6 +19,22 @@ start_xvfb() {
         return 1
     fi
     export DISPLAY=:$(head -n 1 "$work/display")
+    # No key repeats: a test's key held down while a loaded machine runs
+    # something else would type it again, after its modifiers were released.
+    xset r off
+}
+
+# bind_keysyms KEYSYM...: gives each keysym a key of its own on a key code that
+# has none. Without one, xdotool maps a spare key for each such character it
+# types and maps it back at once, and a program that reads the key late, as on
+# a loaded machine, finds nothing there. Call it before the program starts.
+bind_keysyms() {
+    local free keysym i=0
+    mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
+    (($# <= ${#free[@]})) || { echo "bind_keysyms: too few free key codes for $*" >&2; return 1; }
+    for keysym in "$@"; do
+        xmodmap -e "keycode ${free[i++]} = $keysym"
+    done
 }
 
 # wait_for_window PID: prints the first visible window of the process, waiting

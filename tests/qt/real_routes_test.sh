@@ -32,5 +32,7 @@ command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (dbu
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb "$work" 800x600x24 || { echo "FAIL: no X server"; exit 1; }
+# The characters the test types that the key map lacks.
+bind_keysyms U1F600 hyphen U200D || exit 1
 
 dbus-run-session -- "$python" "$(dirname "$0")/real_routes_test.py" "$@"

@@ -33,8 +33,9 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=brenlo-x11-test-$$
 # No input method: weston's on-screen keyboard would open over the window
-# whenever a box takes the focus.
-printf '[input-method]\npath=\n' >"$work/weston.ini"
+# whenever a box takes the focus. No key repeats: Qt repeats a key itself while
+# it is held, as it is when a loaded machine holds up xdotool.
+printf '[input-method]\npath=\n[keyboard]\nrepeat-rate=0\n' >"$work/weston.ini"
 weston --backend=x11-backend.so --use-pixman --output-count=1 --width=800 --height=600 --idle-time=0 \
     --config="$work/weston.ini" --socket="$WAYLAND_DISPLAY" >"$work/weston.log" 2>&1 &
 weston_pid=$!

@@ -10,6 +10,8 @@ failing_exe=$3
 work=$4
 
 source "$(dirname "$0")/wine_env.sh" "$work"
+# The characters the test types that the key map lacks.
+bind_keysyms U1F600 hyphen U200D
 
 brenlo_pid=""
 stop_brenlo() {
