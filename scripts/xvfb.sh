@@ -47,3 +47,16 @@ wait_for_window() {
     done
     [[ -n $window ]] && echo "$window"
 }
+
+# fill_clipboard TEXT: puts the text on the clipboard and returns once the
+# clipboard serves it: xclip's parent exits before the copy it leaves behind
+# owns the selection, and a paste in between takes the clipboard before it.
+fill_clipboard() {
+    printf '%s' "$1" | xclip -selection clipboard
+    for _ in $(seq 100); do
+        cmp -s <(printf '%s' "$1") <(xclip -selection clipboard -o 2>/dev/null) && return
+        sleep 0.1
+    done
+    echo "fill_clipboard: the clipboard never served the text" >&2
+    return 1
+}

@@ -68,6 +68,12 @@ def copy_to_clipboard(text):
     # xclip stays behind to serve the selection; it must not hold our pipes.
     subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
+    # Its parent exits before the copy left behind owns the selection: a
+    # paste in between would take what the clipboard held before.
+    served = wait_until(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                               timeout=DEADLINE).stdout == text.encode())
+    if not served:
+        raise RuntimeError(f"the clipboard never served {text!r}")
 
 
 def program_text(shown):

@@ -190,7 +190,7 @@ expect "neither a zero-width joiner nor Ctrl+I's tab goes into a full box" \
     $'control txtd(0) Edit "25\u00AD"' 'control txtH(0) Edit "19"'
 expect_swatch '#1910AB'
 
-printf '7\n\n' | xclip -selection clipboard
+fill_clipboard $'7\n\n'
 xdotool key ctrl+End ctrl+shift+Home ctrl+v
 expect "a pasted lone line feed becomes CR LF and a line break is never cut" 'control txtd(0) Edit "7\r\n"' \
     'control txtH(0) Edit "7"'
