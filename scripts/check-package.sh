@@ -27,7 +27,10 @@ fail() { echo "check-package: $*"; exit 1; }
 [[ $(dpkg-deb -f "$deb" Package) == brenlo ]] || fail "package name is not brenlo"
 [[ $(dpkg-deb -f "$deb" Version) == "$BRENLO_VERSION"-* ]] || fail "version is not $BRENLO_VERSION-<revision>"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no maintainer"
-[[ $(dpkg-deb -f "$deb" Depends) == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries"
+# The shared font's face, Arial's metrics: the texts are laid out for it.
+[[ $depends == *fonts-liberation* ]] || fail "Depends lacks fonts-liberation"
 [[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland"
 
 expected=$(printf '%s\n' \

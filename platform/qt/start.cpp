@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "platform_opening.h"
 #include "qt_window.h"
 
 #include <QApplication>
@@ -14,11 +15,14 @@ namespace {
 int Run(const StartupRecord& record) {
     // Brenlo takes no arguments, and Qt must not read its own options from the
     // command line either: it sees the program's name alone.
-    static std::string programName = QStringView(record.executableName).toString().toStdString();
+    const QString name = QStringView(record.executableName).toString();
+    static std::string programName = name.toStdString();
     static char* argv[] = {programName.data(), nullptr};
     static int argc = 1;
+    PlatformOpening opening(name);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringView(record.executableName).toString());
+    opening.opened();
+    QApplication::setApplicationName(name);
 
     QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
     window.form().show();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Brenlo's own executable on a fresh X server (Xvfb, no window manager): the
 # title and client size as X reads them, command-line arguments that change
-# nothing, and WM_DELETE_WINDOW ending it with exit code 0.
+# nothing, WM_DELETE_WINDOW ending it with exit code 0, and no display.
 # Usage: real_window_test.sh BRENLO CLOSE_WINDOW_SCRIPT
 set -euo pipefail
 
@@ -76,6 +76,16 @@ start_brenlo -reverse -style windows -qwindowtitle Other -qwindowgeometry 200x10
 check_window
 capture "$work/with-arguments.png"
 close_brenlo
+
+# Without a display: one line and exit status 1, not Qt's abort and core.
+no_display() {
+    local expected=$1 said status=0
+    shift
+    said=$(cd "$work" && env "$@" "$brenlo" 2>&1) || status=$?
+    [[ $status -eq 1 && $said == "$expected" ]] || fail "with $*: exit status $status, said: $said"
+}
+no_display 'Brenlo: cannot open display (DISPLAY is not set)' -u DISPLAY -u WAYLAND_DISPLAY
+no_display 'Brenlo: cannot open display ":9999"' DISPLAY=:9999
 
 differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1) || true
 [[ $differing == 0 ]] || fail "the window differs with arguments: $differing pixels"
