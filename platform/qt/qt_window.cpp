@@ -1,5 +1,7 @@
 #include "qt_window.h"
 
+#include "font_fitting.h"
+
 #include "modal_message.h"
 #include "swatch.h"
 #include "text_box.h"
@@ -126,6 +128,8 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
             widget->setFont(FontOf(*control.font));
         }
     }
+
+    FitFonts(widgets_);
 
     // The focus goes round the tab stops by TabIndex and starts at the lowest.
     std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

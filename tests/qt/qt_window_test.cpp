@@ -124,6 +124,7 @@ private slots:
     void geometryFollowsTheDescriptionThroughResizeAndMaximise();
     void sharedFontResolvesToLiberationSansBold();
     void digitsStandWholeInTheBoxes();
+    void captionsStandWhole();
     void accessibleNamesAndTexts();
     void tabAndShiftTabGoRoundInTabIndexOrder();
     void clicksFocusBoxesAndSwatchButNotLabels();
@@ -329,6 +330,15 @@ void QtWindowTest::digitsStandWholeInTheBoxes() {
         QCOMPARE(edit->cursorRect(start).left(), edit->cursorRect(end).left() - metrics.horizontalAdvance(text(b)));
         // The whole text is on one line, so nothing wrapped out of sight.
         QCOMPARE(edit->document()->documentLayout()->documentSize().height(), 1.0);
+    }
+}
+
+void QtWindowTest::captionsStandWhole() {
+    const auto labels = window_->form().findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 5);
+    for (const QLabel* label : labels) {
+        // Across: the cells are a pixel shorter than the font's full height.
+        QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
     }
 }
 
