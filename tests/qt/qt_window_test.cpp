@@ -9,6 +9,7 @@
 #include "runtime_error.h"
 #include "startup.h"
 #include "window_description.h"
+#include "window_driver.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -109,6 +110,89 @@ struct SeenMessage {
     bool keysChangedNothing = false;
 };
 
+// The Qt window's side of the contract suite: keys and commands go to the
+// window's QWindow, screen readers' writes through Qt's accessibility, and
+// texts are read from the documents.
+class QtDriver final : public WindowDriver {
+public:
+    explicit QtDriver(QtWindow& window) : window_(window) {}
+
+    Controls& Code() override { return window_.runtime(); }
+    void Select(Box box, Selection selection) override {
+        edit(box)->setFocus();
+        window_.SelectInBox(window_.runtime().ControlOf(box), selection);
+        focus_ = box;
+    }
+    void Carry(Act act, std::u16string_view input) override;
+    Text NativeText(Box box) override {
+        Text units;
+        for (const QChar c : edit(box)->document()->toRawText()) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+                units += u"\r\n";
+            } else {
+                units += c.unicode();
+            }
+        }
+        return units;
+    }
+    Selection NativeSelection(Box box) override {
+        const QTextCursor cursor = edit(box)->textCursor();
+        return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
+    }
+
+private:
+    [[nodiscard]] QPlainTextEdit* edit(Box box) const {
+        const QString name = QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
+        return window_.form().findChild<QPlainTextEdit*>(name);
+    }
+    std::size_t unitsBefore(Box box, int position) {
+        const QString raw = edit(box)->document()->toRawText().left(position);
+        return std::size_t(raw.size() + raw.count(QChar::ParagraphSeparator) + raw.count(u'\n'));
+    }
+    void command(QKeySequence::StandardKey key) { QTest::keySequence(window_.form().windowHandle(), key); }
+
+    QtWindow& window_;
+    Box focus_ = txtd(0);
+};
+
+void QtDriver::Carry(Act act, std::u16string_view input) {
+    QWindow* window = window_.form().windowHandle();
+    const QString text = QString::fromStdU16String(Text(input));
+    switch (act) {
+    case Act::Type:
+    case Act::TypeThenUndo:
+        for (const std::u16string_view key : Keys(input)) {
+            if (key == u"\r\n") {
+                QTest::keyClick(window, Qt::Key_Return);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key(0), QString::fromStdU16String(Text(key)),
+                                    Qt::NoModifier);
+            }
+        }
+        if (act == Act::TypeThenUndo) {
+            command(QKeySequence::Undo);
+        }
+        break;
+    case Act::Paste:
+        QApplication::clipboard()->setText(text);
+        command(QKeySequence::Paste);
+        break;
+    case Act::Outside:
+        QAccessible::queryAccessibleInterface(edit(focus_))->setText(QAccessible::Value, text);
+        QCoreApplication::processEvents();
+        break;
+    case Act::Backspace:
+        QTest::keyClick(window, Qt::Key_Backspace);
+        break;
+    case Act::Delete:
+        QTest::keyClick(window, Qt::Key_Delete);
+        break;
+    case Act::Cut:
+        command(QKeySequence::Cut);
+        break;
+    }
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Box)
@@ -155,6 +239,10 @@ private slots:
     void badIndexIsARuntimeError();
     void runtimeErrorInAHandlerShowsItsMessageAndStops();
     void iconComesFromTheIcoBytes();
+    void routeContract_data();
+    void routeContract();
+    void writeContract_data();
+    void writeContract();
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
@@ -926,6 +1014,38 @@ void QtWindowTest::iconComesFromTheIcoBytes() {
     const QIcon icon = withIcon.form().windowIcon();
     QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
     QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+}
+
+void QtWindowTest::routeContract_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kRouteCases)); ++i) {
+        QTest::newRow(kRouteCases[i].name) << i;
+    }
+}
+
+void QtWindowTest::routeContract() {
+    QFETCH(int, index);
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures =
+        RunRouteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kRouteCases[index]);
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::writeContract_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kWriteCases)); ++i) {
+        QTest::newRow(kWriteCases[i].name) << i;
+    }
+}
+
+void QtWindowTest::writeContract() {
+    QFETCH(int, index);
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures =
+        RunWriteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kWriteCases[index]);
+    QVERIFY2(failures.empty(), failures.c_str());
 }
 
 QTEST_MAIN(QtWindowTest)
