@@ -42,17 +42,22 @@ void FakeWindow::Focus(Box box) {
 }
 
 bool FakeWindow::Type(Box box, const Text& text) {
-    return Edit(box, EntryRoute::Typed, {0, TextOf(box).size(), text});
+    const std::size_t control = ControlOf(box);
+    return EditAt(control, EntryRoute::Typed, {0, texts[control].size(), text});
 }
 
 void FakeWindow::Put(Box box, const Text& text) {
-    Edit(box, EntryRoute::Outside, {0, TextOf(box).size(), text});
+    const std::size_t control = ControlOf(box);
+    EditAt(control, EntryRoute::Outside, {0, texts[control].size(), text});
 }
 
 bool FakeWindow::Edit(Box box, EntryRoute route, TextEdit proposed) {
-    const std::size_t control = ControlOf(box);
+    return EditAt(ControlOf(box), route, std::move(proposed));
+}
+
+bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed) {
     const ControlDescription& entry = description_.controls[control];
-    const std::optional<TextEdit> admitted =
+    std::optional<TextEdit> admitted =
         Admit({entry.maxLength, entry.multiLine}, texts[control], route, std::move(proposed));
     if (!admitted) {
         return false;

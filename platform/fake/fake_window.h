@@ -82,6 +82,7 @@ public:
     void ForgetRecords();
 
 private:
+    bool EditAt(std::size_t control, EntryRoute route, TextEdit proposed);
     // Like a real control, the in-memory one reports every change, the
     // window's own writes included.
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
