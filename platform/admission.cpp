@@ -61,8 +61,8 @@ std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute
         }
     }
     const std::size_t length = text.size() - (proposed.to - proposed.from) + proposed.inserted.size();
-    const std::size_t fits = FittingLength(proposed.inserted, RoomIn(text.size(), proposed.to - proposed.from,
-                                                                      box.maxLength));
+    const std::size_t fits =
+        FittingLength(proposed.inserted, RoomIn(text.size(), proposed.to - proposed.from, box.maxLength));
     switch (route) {
     case EntryRoute::Typed:
         if (fits < proposed.inserted.size()) {

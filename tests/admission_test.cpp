@@ -16,7 +16,10 @@ constexpr BoxRules kUnlimited{0, true};
 std::string Shown(std::u16string_view text) {
     std::string shown;
     for (const char16_t unit : text) {
-        shown += unit == u'\r' ? std::string("\\r") : unit == u'\n' ? std::string("\\n") : unit < 0x80 ? std::string(1, static_cast<char>(unit)) : "<" + std::to_string(unit) + ">";
+        shown += unit == u'\r'   ? std::string("\\r")
+                 : unit == u'\n' ? std::string("\\n")
+                 : unit < 0x80   ? std::string(1, static_cast<char>(unit))
+                                 : "<" + std::to_string(unit) + ">";
     }
     return shown;
 }

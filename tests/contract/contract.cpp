@@ -48,7 +48,7 @@ std::vector<std::u16string_view> Keys(std::u16string_view input) {
     std::vector<std::u16string_view> keys;
     for (std::size_t at = 0; at < input.size();) {
         const bool pair = at + 1 < input.size() && ((input[at] >= 0xD800 && input[at] <= 0xDBFF) ||
-                                                     (input[at] == u'\r' && input[at + 1] == u'\n'));
+                                                    (input[at] == u'\r' && input[at + 1] == u'\n'));
         const std::size_t length = pair ? 2 : 1;
         keys.push_back(input.substr(at, length));
         at += length;
@@ -90,11 +90,28 @@ std::string RunWriteCase(WindowDriver& driver, ChangeRecorder& recorder, const W
     Prepare(driver, recorder, write.box, write.before, write.selection);
     driver.Code().SetText(write.box, Text(write.written));
     // Counted at once: the Change comes inside the call.
-    std::string failures = CheckChanges(recorder, write.box, write.changes) + CheckText(driver, write.box, write.written);
+    std::string failures =
+        CheckChanges(recorder, write.box, write.changes) + CheckText(driver, write.box, write.written);
     const Selection selection = driver.NativeSelection(write.box);
     if (selection != write.selectionAfter) {
-        failures += "selection: expected " + ShownSelection(write.selectionAfter) + ", got " +
-                    ShownSelection(selection) + "; ";
+        failures +=
+            "selection: expected " + ShownSelection(write.selectionAfter) + ", got " + ShownSelection(selection) + "; ";
     }
     return failures;
+}
+
+std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    driver.Select(txtd(0), {0, 0});
+    driver.Select(txtH(1), {0, 0});
+    driver.LeaveAndComeBack();
+    driver.Select(txtH(1), {0, 0});
+    const std::vector<std::string> expected = {NameOf(txtd(0)), NameOf(txtH(1))};
+    if (recorder.gotFocus == expected) {
+        return {};
+    }
+    std::string got;
+    for (const std::string& box : recorder.gotFocus) {
+        got += box + " ";
+    }
+    return "GotFocus events: expected txtd(0) txtH(1), got " + got;
 }

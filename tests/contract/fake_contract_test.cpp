@@ -20,6 +20,7 @@ public:
         window_.Select(box, selection);
         focus_ = box;
     }
+    void LeaveAndComeBack() override { window_.Focus(focus_); }
     void Carry(Act act, std::u16string_view input) override;
     Text NativeText(Box box) override { return window_.TextOf(box); }
     Selection NativeSelection(Box box) override { return window_.SelectionOf(box); }
@@ -87,6 +88,10 @@ TEST_P(FakeRoutes, FollowTheContract) {
 
 TEST_P(FakeWrites, FollowTheContract) {
     EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_F(FakeContract, GotFocusOnlyWhenTheFocusEnters) {
+    EXPECT_EQ(RunFocusCase(driver, recorder), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, FakeRoutes, testing::ValuesIn(kRouteCases),

@@ -19,6 +19,9 @@ public:
     virtual Controls& Code() = 0;
     // Puts the focus in the box and selects in it.
     virtual void Select(Box box, Selection selection) = 0;
+    // The focus leaves the box that has it and comes back to it, as it does
+    // around a message or when the window is activated again.
+    virtual void LeaveAndComeBack() = 0;
     // Carries out a route on the box that has the focus.
     virtual void Carry(Act act, std::u16string_view input) = 0;
     // Read from the native control, not from the run time.
@@ -26,15 +29,16 @@ public:
     virtual Selection NativeSelection(Box box) = 0;
 };
 
-// Records the Change events that reach the window's code.
+// Records the Change and GotFocus events that reach the window's code.
 class ChangeRecorder final : public FormHandlers {
 public:
     void txtd_Change(Integer Index) override { changes.push_back(NameOf(txtd(Index))); }
-    void txtd_GotFocus(Integer /*Index*/) override {}
+    void txtd_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtd(Index))); }
     void txtH_Change(Integer Index) override { changes.push_back(NameOf(txtH(Index))); }
-    void txtH_GotFocus(Integer /*Index*/) override {}
+    void txtH_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtH(Index))); }
 
     std::vector<std::string> changes;
+    std::vector<std::string> gotFocus;
 };
 
 // A write of the window's code and what must follow it.
@@ -62,6 +66,9 @@ inline constexpr WriteCase kWriteCases[] = {
 // or nothing.
 std::string RunRouteCase(WindowDriver& driver, ChangeRecorder& recorder, const RouteCase& route);
 std::string RunWriteCase(WindowDriver& driver, ChangeRecorder& recorder, const WriteCase& write);
+// GotFocus comes once for each box the focus enters, and not when it only
+// comes back.
+std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder);
 
 // The characters of a typed input, one key each: a surrogate pair and a CR LF
 // (Enter) are one key.

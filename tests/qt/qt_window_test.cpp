@@ -123,6 +123,11 @@ public:
         window_.SelectInBox(window_.runtime().ControlOf(box), selection);
         focus_ = box;
     }
+    void LeaveAndComeBack() override {
+        QWidget* left = QApplication::focusWidget();
+        left->clearFocus();
+        left->setFocus();
+    }
     void Carry(Act act, std::u16string_view input) override;
     Text NativeText(Box box) override {
         Text units;
@@ -243,6 +248,7 @@ private slots:
     void routeContract();
     void writeContract_data();
     void writeContract();
+    void focusContract();
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
@@ -1045,6 +1051,13 @@ void QtWindowTest::writeContract() {
     QtDriver driver(*window_);
     const std::string failures =
         RunWriteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kWriteCases[index]);
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::focusContract() {
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures = RunFocusCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
     QVERIFY2(failures.empty(), failures.c_str());
 }
 

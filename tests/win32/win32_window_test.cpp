@@ -365,6 +365,8 @@ public:
         SetFocus(focus_);
         SendMessageW(focus_, EM_SETSEL, selection.anchor, static_cast<LPARAM>(selection.position));
     }
+    // The window itself takes the focus and hands it back to the box.
+    void LeaveAndComeBack() override { SetFocus(form_.Handle()); }
     void Carry(Act act, std::u16string_view input) override;
     Text NativeText(Box box) override {
         wchar_t text[64] = {};
@@ -444,6 +446,10 @@ TEST_P(Win32Routes, FollowTheContract) {
 
 TEST_P(Win32Writes, FollowTheContract) {
     EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_F(Win32Contract, GotFocusOnlyWhenTheFocusEnters) {
+    EXPECT_EQ(RunFocusCase(driver, recorder), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, Win32Routes, testing::ValuesIn(kRouteCases),
