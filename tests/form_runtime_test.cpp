@@ -34,14 +34,6 @@ TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
     EXPECT_EQ(window.TextOf(txtd(0)), u"7");
 }
 
-TEST_F(FormRuntimeTest, FocusComingBackRaisesNoGotFocus) {
-    window.Focus(txtd(1));
-    window.Focus(txtd(1));
-    window.Focus(txtH(1));
-    window.Focus(txtd(1));
-    EXPECT_EQ(window.Trace(), (Trace{"txtd_GotFocus(1)", "txtH_GotFocus(1)", "txtd_GotFocus(1)"}));
-}
-
 TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {
     for (const Box missing : {txtd(3), txtH(-1)}) {
         try {

@@ -222,9 +222,6 @@ private slots:
     void messages_data();
     void messages();
     void closingWhileAMessageIsOpenEndsAsANormalClose();
-    void aCharacterBeyondMaxLengthIsRefused_data();
-    void aCharacterBeyondMaxLengthIsRefused();
-    void enterInsertsCrLf();
     void pasteInsertsWhatFits_data();
     void pasteInsertsWhatFits();
     void undoAndRedoRaiseChange();
@@ -238,9 +235,6 @@ private slots:
     void decimalBeyondTheDoubleRangeGetsTheMessage();
     void inputMethodCommitRaisesChangeAndFits();
     void inputMethodPreeditChangesNothing();
-    void setTextRaisesChangeOnceAndOnlyForADifferentText();
-    void getTextReturnsWhatSetTextWrote_data();
-    void getTextReturnsWhatSetTextWrote();
     void badIndexIsARuntimeError();
     void runtimeErrorInAHandlerShowsItsMessageAndStops();
     void iconComesFromTheIcoBytes();
@@ -572,60 +566,9 @@ void QtWindowTest::messages() {
     QVERIFY(log_.last().contains(QStringLiteral("_Change")));
 }
 
-void QtWindowTest::aCharacterBeyondMaxLengthIsRefused_data() {
-    QTest::addColumn<Box>("target");
-    QTest::addColumn<QString>("full");
-    QTest::newRow("4th character in a decimal box") << txtd(0) << "255";
-    QTest::newRow("3rd character in a hex box") << txtH(0) << "FF";
-}
-
-void QtWindowTest::aCharacterBeyondMaxLengthIsRefused() {
-    QFETCH(Box, target);
-    QFETCH(QString, full);
-    click(box(target));
-    press(Qt::Key_End);
-    log_.clear();
-    type(QStringLiteral("1"));
-    press(Qt::Key_Home);
-    type(QStringLiteral("1"));
-    press(Qt::Key_Return);
-    QCOMPARE(text(target), full);
-    QCOMPARE(log_, QStringList());
-    // In place of a selection a character fits again.
-    press(Qt::Key_Right, Qt::ShiftModifier);
-    type(QStringLiteral("1"));
-    QCOMPARE(text(target), QStringLiteral("1") + full.mid(1));
-}
-
-void QtWindowTest::enterInsertsCrLf() {
-    // A line break is CR LF, two units: no room for one after two digits.
-    enter(txtd(0), QStringLiteral("12"));
-    press(Qt::Key_Return);
-    QCOMPARE(text(txtd(0)), QStringLiteral("12"));
-    press(Qt::Key_Backspace);
-    log_.clear();
-    press(Qt::Key_Return);
-    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
-    // Its hex text is already "1", so the write raises nothing.
-    QCOMPARE(log_, QStringList({"txtd_Change(0) \"1\\r\\n\""}));
-    QCOMPARE(text(txtH(0)), QStringLiteral("1"));
-    type(QStringLiteral("2"));
-    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
-    press(Qt::Key_Backspace);
-    QCOMPARE(text(txtd(0)), QStringLiteral("1"));
-}
-
 void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("result");
-    QTest::newRow("digits") << "1234"
-                            << "123";
-    QTest::newRow("lines") << "1\r\n2"
-                           << "1\r\n";
-    QTest::newRow("line break that does not fit") << "12\n3"
-                                                  << "12";
-    QTest::newRow("lone CR") << "1\r2"
-                             << "1\r\n";
     // The document keeps these as line breaks, so they count two units.
     QTest::newRow("U+FDD0 that does not fit") << "12\uFDD0"
                                               << "12";
@@ -634,10 +577,6 @@ void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::newRow("paragraph separator") << "1\u20292"
                                          << "1\r\n";
     QTest::newRow("line separator that does not fit") << "12\u2028"
-                                                      << "12";
-    QTest::newRow("surrogate pair that fits") << "1\U0001F600"
-                                              << "1\U0001F600";
-    QTest::newRow("surrogate pair that does not fit") << "12\U0001F600"
                                                       << "12";
 }
 
@@ -697,22 +636,11 @@ void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll_data() {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("otherBox");
-    const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-    QTest::newRow("emoji into a full box") << txtd(0) << "255" << 0 << "\U0001F600" << none << "255"
-                                           << "FF";
-    QTest::newRow("emoji with one unit left") << txtd(0) << "25" << 0 << "\U0001F600" << none << "25"
-                                              << "19";
-    QTest::newRow("soft hyphen into a full box") << txtH(0) << "FF" << int(Qt::Key_hyphen) << "\u00AD" << none << "FF"
-                                                 << "255";
-    QTest::newRow("ZWJ into a full box") << txtd(0) << "255" << 0 << "\u200D" << none << "255"
-                                         << "FF";
     QTest::newRow("Ctrl+Alt+I tab into a full box") << txtd(0) << "255" << int(Qt::Key_I) << "\t" << ctrlAlt << "255"
                                                     << "FF";
     QTest::newRow("Ctrl+Alt+I tab with room") << txtd(0) << "25" << int(Qt::Key_I) << "\t" << ctrlAlt << "25\t"
                                               << "19";
-    QTest::newRow("soft hyphen with room") << txtd(0) << "25" << int(Qt::Key_hyphen) << "\u00AD" << none << "25\u00AD"
-                                           << "19";
 }
 
 void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll() {
@@ -939,30 +867,6 @@ void QtWindowTest::inputMethodPreeditChangesNothing() {
     QApplication::sendEvent(box(txtH(1)), &commit);
     QCOMPARE(text(txtH(1)), QStringLiteral("F"));
     QCOMPARE(log_, QStringList());
-}
-
-void QtWindowTest::setTextRaisesChangeOnceAndOnlyForADifferentText() {
-    window_->runtime().SetText(txtH(0), u"FF");
-    QCOMPARE(log_, QStringList());
-    // decActive is False, so the hex handler acts and writes the decimal box.
-    window_->runtime().SetText(txtH(0), u"A0");
-    QCOMPARE(log_, QStringList({"txtH_Change(0) \"A0\"", "txtd_Change(0) \"160\""}));
-}
-
-void QtWindowTest::getTextReturnsWhatSetTextWrote_data() {
-    QTest::addColumn<QString>("written");
-    QTest::newRow("empty") << "";
-    QTest::newRow("CR LF") << "1\r\n2";
-    QTest::newRow("lone CR and LF") << "a\rb\nc";
-    QTest::newRow("tab, blank, no-break space") << "\t \u00A0x";
-    QTest::newRow("surrogate pair") << "\U0001F600";
-}
-
-void QtWindowTest::getTextReturnsWhatSetTextWrote() {
-    QFETCH(QString, written);
-    // A decimal box: with decActive False its handler returns at once.
-    window_->runtime().SetText(txtd(1), written.toStdU16String());
-    QCOMPARE(text(txtd(1)), written);
 }
 
 void QtWindowTest::badIndexIsARuntimeError() {

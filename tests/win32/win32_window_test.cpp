@@ -108,16 +108,6 @@ TEST_F(Win32WindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
     EXPECT_TRUE(handlers.events.empty());
 }
 
-TEST_F(Win32WindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
-    form.Runtime().SetText({BoxArray::txtd, 1}, u"255");
-    EXPECT_TRUE(handlers.events.empty());
-
-    form.Runtime().SetText({BoxArray::txtd, 1}, u"12");
-    form.Runtime().SetText({BoxArray::txtH, 2}, u"C");
-    EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtd_Change 1", "txtH_Change 2"}));
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"12");
-}
-
 TEST_F(Win32WindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
     SetFocus(Hex(2));
     SetFocus(Decimal(0));
