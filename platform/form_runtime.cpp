@@ -1,6 +1,5 @@
 #include "form_runtime.h"
 
-#include "box_limits.h"
 #include "native_controls.h"
 #include "runtime_error.h"
 #include "window_description.h"
@@ -53,6 +52,18 @@ Text RuntimeErrorReport(const RuntimeError& error) {
     return u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
 }
 
+Text CaughtErrorReport() noexcept {
+    try {
+        throw;
+    } catch (const RuntimeError& error) {
+        return RuntimeErrorReport(error);
+    } catch (const std::exception& error) {
+        return Widened(error.what());
+    } catch (...) {
+        return u"Unexpected error";
+    }
+}
+
 FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle)
     : native_(native), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
@@ -71,6 +82,16 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
             }
         }
     }
+    tabOrder_.resize(description.controls.size());
+    for (std::size_t place = 0; place < tabOrder_.size(); ++place) {
+        tabOrder_[place] = place;
+    }
+    std::ranges::stable_sort(tabOrder_, {}, [&](std::size_t place) { return description.controls[place].tabIndex; });
+    const auto first = std::ranges::find_if(
+        tabOrder_, [&](std::size_t place) { return description.controls[place].kind != ControlClass::Label; });
+    if (first != tabOrder_.end()) {
+        firstFocus_ = *first;
+    }
     slotOfBox_.resize(2 * members_);
     slotOfControl_.resize(description.controls.size());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
@@ -80,29 +101,13 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     }
 }
 
-void FormRuntime::BoxChanged(std::size_t control) {
+void FormRuntime::BoxEdited(std::size_t control, std::u16string_view text) {
     BoxSlot* slot = SlotAt(control);
-    if (slot == nullptr || writing_ == control || stopped_) {
+    // The window's own write raises its Change itself, inside SetText.
+    if (slot == nullptr || writing_ == control || stopped_ || text == slot->seen) {
         return;
     }
-    std::u16string_view now = native_.BoxText(control);
-    if (slot->maxLength > 0 && now.size() > static_cast<std::size_t>(slot->maxLength)) {
-        // A route that did not ask first: keep what fits of what it put in.
-        const auto [head, tail] = CommonEnds(slot->seen, now);
-        const std::size_t inserted = now.size() - head - tail;
-        const std::size_t kept = FittingLength(
-            now.substr(head, inserted), RoomIn(slot->seen.size(), slot->seen.size() - head - tail, slot->maxLength));
-        {
-            const ScopedValue writing(writing_, control);
-            native_.ReplaceInBox(control, head + kept, head + inserted, {}, true);
-        }
-        native_.SelectInBox(control, {head + kept, head + kept});
-        now = native_.BoxText(control);
-    }
-    if (now == slot->seen) {
-        return;
-    }
-    slot->seen.assign(now);
+    slot->seen.assign(text);
     const ScopedValue editing(editing_, control);
     Deliver(*slot, BoxEvent::Change);
 }
@@ -128,7 +133,7 @@ void FormRuntime::SetText(Box box, const Text& text) {
     if (text == slot.seen) {
         return;
     }
-    const std::u16string_view old = native_.BoxText(slot.control);
+    const std::u16string_view old = slot.seen;
     // A rewrite of the same length, such as upper-casing the box being typed
     // into, leaves the caret where the typing goes on; any other write puts
     // it at the end.
@@ -199,10 +204,8 @@ void FormRuntime::Deliver(const BoxSlot& slot, BoxEvent event) {
     // report. Nothing may unwind through the toolkit's frames.
     try {
         Raise(slot, event);
-    } catch (const RuntimeError& error) {
-        Stop(RuntimeErrorReport(error));
-    } catch (const std::exception& error) {
-        Stop(Widened(error.what()));
+    } catch (...) {
+        Stop(CaughtErrorReport());
     }
 }
 

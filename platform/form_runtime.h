@@ -25,10 +25,10 @@ public:
 
     void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
 
-    // The backend reports that a box's text may have changed, by any route.
-    // Text beyond MaxLength is cut back; a Change follows if the text differs
-    // from what the code last saw. Writes of the run time's own are ignored.
-    void BoxChanged(std::size_t control);
+    // The backend reports a box's text after an edit by any route, once the
+    // edit went through Admit. A Change follows if the text differs from what
+    // the code last saw; the run time's own writes raise theirs in SetText.
+    void BoxEdited(std::size_t control, std::u16string_view text);
     // The backend reports that a control took the focus. GotFocus runs only
     // when the focus came from another control, not when it merely came back
     // (the window reactivated, a message closed).
@@ -36,6 +36,11 @@ public:
 
     // The place of a box in the description; a run-time error if there is none.
     [[nodiscard]] std::size_t ControlOf(Box box) const;
+    // Every control's place in TabIndex order, which Tab follows; labels are
+    // in it but take no focus.
+    [[nodiscard]] const std::vector<std::size_t>& TabOrder() const { return tabOrder_; }
+    // Where the focus starts: the first control in tab order that takes it.
+    [[nodiscard]] std::optional<std::size_t> FirstFocus() const { return firstFocus_; }
     // The control that had the focus last, for the backend to give it back.
     [[nodiscard]] std::optional<std::size_t> LastFocus() const { return lastFocus_; }
     // The title of every message box.
@@ -55,7 +60,7 @@ private:
         std::size_t control;
         Box box;
         int maxLength;
-        Text seen;  // the text as the code sees it: the native text as last reported
+        Text seen;  // the box's text as last reported or written: the one copy outside the widget
         // The handlers that the description binds to the box's events, if any.
         Handler onChange = nullptr;
         Handler onGotFocus = nullptr;
@@ -78,6 +83,8 @@ private:
     std::vector<std::optional<std::size_t>> slotOfControl_;
     std::size_t members_ = 0;  // per array: the highest Index plus one
     std::optional<std::size_t> swatch_;
+    std::vector<std::size_t> tabOrder_;
+    std::optional<std::size_t> firstFocus_;
     FormHandlers* handlers_ = nullptr;
     std::optional<std::size_t> lastFocus_;
     std::optional<std::size_t> writing_;  // the box that SetText is writing
@@ -87,5 +94,8 @@ private:
 
 // "Run-time error '340':\n\nControl array element txtd(3) doesn't exist"
 Text RuntimeErrorReport(const RuntimeError& error);
+// Called from a catch block: the report of the error being handled, whatever
+// was thrown. Every backend reports an error that ends the program with it.
+Text CaughtErrorReport() noexcept;
 // The exit code of a program that a run-time error ended.
 inline constexpr int kRuntimeErrorExitCode = 1;

@@ -20,9 +20,6 @@ struct Selection {
 // boxes; a backend only carries out what it is asked.
 class NativeControls {
 public:
-    // A box's text, every line break as CR LF, as the backend holds it: the
-    // view stays valid until the box's text next changes.
-    virtual std::u16string_view BoxText(std::size_t control) = 0;
     // Replaces the units [from, to) of a box's text. `joinsUserEdit` asks that
     // an undo take it back together with the user's edit that it answers.
     virtual void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,

@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-// A run-time error of the platform. The program traps none of them; each
-// backend decides how one ends the program.
+// A run-time error of the platform. The program traps none of them: the form
+// run time reports the first one (CaughtErrorReport) and ends the program
+// with kRuntimeErrorExitCode, and so does a backend's start-up.
 class RuntimeError : public std::runtime_error {
 public:
     // The numbers that the classic forms run time gives these errors, which

@@ -1,7 +1,6 @@
 // The rules of the boxes that the form run time keeps for every backend,
 // shown on the in-memory window.
 #include "form_runtime.h"
-#include "box_limits.h"
 #include "brenlo.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
@@ -9,42 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Trace = std::vector<std::string>;
-
-TEST(BoxLimits, RoomLeftForWhatReplacesTheSelection) {
-    EXPECT_EQ(RoomIn(3, 0, 3), 0U);
-    EXPECT_EQ(RoomIn(3, 3, 3), 3U);
-    EXPECT_EQ(RoomIn(2, 1, 3), 2U);
-    EXPECT_EQ(RoomIn(0, 0, 2), 2U);
-    EXPECT_EQ(RoomIn(5, 0, 3), 0U);  // already over: no room, not a wrap-around
-    EXPECT_EQ(RoomIn(5, 0, 0), std::numeric_limits<std::size_t>::max());
-}
-
-TEST(BoxLimits, AnInsertionIsCutToWhatFitsButNeverInsideAPair) {
-    struct Case {
-        std::u16string_view insertion;
-        std::size_t room;
-        std::size_t fitting;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {u"1234", 3, 3},           {u"12", 3, 2},        {u"", 3, 0},
-        {u"1\r\n2", 3, 3},         {u"1\r\n2", 2, 1},    {u"\r\n", 1, 0},
-        {u"\U0001F600", 1, 0},     {u"\U0001F600", 2, 2}, {u"1\U0001F600", 2, 1},
-        {u"\r\r\n", 2, 1},         {u"\n\n", 1, 1},      {u"\xD83D" u"1", 1, 1},  // a lone half is just a unit
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        EXPECT_EQ(FittingLength(c.insertion, c.room), c.fitting)
-            << "insertion of " << c.insertion.size() << " units into " << c.room;
-    }
-}
 
 class FormRuntimeTest : public ::testing::Test {
 protected:
@@ -53,33 +22,6 @@ protected:
     FakeWindow window{BrenloWindow(), FakeWindow::Tracing::On};
     Brenlo form{window};
 };
-
-TEST_F(FormRuntimeTest, AnyRouteIsCutBackToMaxLengthAndRaisesOneChangeForWhatStays) {
-    struct Case {
-        Box box;
-        const char16_t* before;
-        const char16_t* put;  // what the route left in the box
-        const char16_t* after;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {txtd(0), u"25", u"25\U0001F600", u"25"},  // the emoji does not fit whole
-        {txtd(0), u"2", u"2\r\n\r\n", u"2\r\n"},  // one CR LF fits, not half of the second
-        {txtd(0), u"", u"1e999", u"1e9"},
-        {txtH(1), u"F", u"F\u00AD\u00AD\u00AD", u"F\u00AD"},
-        {txtH(1), u"FF", u"A12FF", u"FF"},  // inserted at the start, kept at the end
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        window.Focus(c.box.array == BoxArray::txtd ? txtH(2) : txtd(2));  // the other column leads: no write-backs
-        window.Put(c.box, c.before);
-        window.ForgetRecords();
-        window.Put(c.box, c.put);
-        EXPECT_EQ(window.TextOf(c.box), c.after) << NameOf(c.box) << " after " << window.Trace().size();
-        const std::size_t changes = c.after == std::u16string_view(c.before) ? 0 : 1;
-        EXPECT_EQ(window.Trace().size(), changes);
-    }
-}
 
 TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
     window.Focus(txtH(0));
@@ -90,14 +32,6 @@ TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
               (Trace{"SetText txtd(0) \"255\" unchanged", "SetText txtd(0) \"7\"", "txtd_Change(0) nesting 0"}));
     // The program's own write is no user edit: no second Change for it.
     EXPECT_EQ(window.TextOf(txtd(0)), u"7");
-}
-
-TEST_F(FormRuntimeTest, FocusComingBackRaisesNoGotFocus) {
-    window.Focus(txtd(1));
-    window.Focus(txtd(1));
-    window.Focus(txtH(1));
-    window.Focus(txtd(1));
-    EXPECT_EQ(window.Trace(), (Trace{"txtd_GotFocus(1)", "txtH_GotFocus(1)", "txtd_GotFocus(1)"}));
 }
 
 TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {

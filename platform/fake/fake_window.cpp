@@ -24,6 +24,7 @@ FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
     tracer_.on = tracing == Tracing::On;
     for (const ControlDescription& control : description.controls) {
         texts.emplace_back(control.text);
+        undoTexts.emplace_back();
         selections.push_back({control.text.size(), control.text.size()});
         if (control.backColour) {
             backColour = *control.backColour;
@@ -42,19 +43,43 @@ void FakeWindow::Focus(Box box) {
 
 bool FakeWindow::Type(Box box, const Text& text) {
     const std::size_t control = ControlOf(box);
-    const int maxLength = description_.controls[control].maxLength;
-    if (maxLength > 0 && text.size() > static_cast<std::size_t>(maxLength)) {
-        return false;
-    }
-    Put(box, text);
-    return true;
+    return EditAt(control, EntryRoute::Typed, {0, texts[control].size(), text});
 }
 
 void FakeWindow::Put(Box box, const Text& text) {
     const std::size_t control = ControlOf(box);
-    texts[control] = text;
-    selections[control] = {text.size(), text.size()};
-    BoxChanged(control);
+    EditAt(control, EntryRoute::Outside, {0, texts[control].size(), text});
+}
+
+bool FakeWindow::Edit(Box box, EntryRoute route, TextEdit proposed) {
+    return EditAt(ControlOf(box), route, std::move(proposed));
+}
+
+bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed) {
+    const ControlDescription& entry = description_.controls[control];
+    std::optional<TextEdit> admitted =
+        Admit({entry.maxLength, entry.multiLine}, texts[control], route, std::move(proposed));
+    if (!admitted) {
+        return false;
+    }
+    undoTexts[control] = texts[control];
+    texts[control].replace(admitted->from, admitted->to - admitted->from, admitted->inserted);
+    const std::size_t caret = admitted->from + admitted->inserted.size();
+    selections[control] = {caret, caret};
+    BoxEdited(control, texts[control]);
+    return true;
+}
+
+void FakeWindow::Undo(Box box) {
+    const std::size_t control = ControlOf(box);
+    const ControlDescription& entry = description_.controls[control];
+    std::optional<Text>& target = undoTexts[control];
+    if (target && Admit({entry.maxLength, entry.multiLine}, texts[control], EntryRoute::History,
+                        {0, texts[control].size(), *target})) {
+        std::swap(*target, texts[control]);
+        selections[control] = {texts[control].size(), texts[control].size()};
+        BoxEdited(control, texts[control]);
+    }
 }
 
 void FakeWindow::SetText(Box box, const Text& text) {
@@ -81,6 +106,12 @@ void FakeWindow::ShowMessage(const Text& prompt) {
     FormRuntime::ShowMessage(prompt);
 }
 
+void FakeWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                              bool joinsUserEdit) {
+    InMemoryControls::ReplaceInBox(control, from, to, text, joinsUserEdit);
+    BoxEdited(control, texts[control]);
+}
+
 void FakeWindow::ForgetRecords() {
     messages.clear();
     repaints.clear();
@@ -89,7 +120,10 @@ void FakeWindow::ForgetRecords() {
 }
 
 void InMemoryControls::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                                    bool /*joinsUserEdit*/) {
+                                    bool joinsUserEdit) {
+    if (!joinsUserEdit) {
+        undoTexts[control].reset();
+    }
     texts[control].replace(from, to - from, text);
 }
 

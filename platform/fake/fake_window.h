@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admission.h"
 #include "controls.h"
 #include "form_runtime.h"
 #include "native_controls.h"
@@ -15,7 +16,6 @@ struct FormDescription;
 // messages shown.
 class InMemoryControls : public NativeControls {
 public:
-    std::u16string_view BoxText(std::size_t control) override { return texts[control]; }
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       bool joinsUserEdit) override;
     Selection BoxSelection(std::size_t control) override { return selections[control]; }
@@ -27,6 +27,9 @@ public:
 
     std::vector<Text> texts;  // by place in the description
     std::vector<Selection> selections;
+    // The text before the user's last edit, for undo; the window's own write
+    // of another kind leaves nothing to undo.
+    std::vector<std::optional<Text>> undoTexts;
     Colour backColour = 0;
     std::vector<Text> messages;
     std::vector<Colour> repaints;
@@ -50,9 +53,16 @@ public:
     // The user's edit leaves `text` in the box. Refused, with no event, when
     // the text is longer than the box's MaxLength, as a typed key is.
     bool Type(Box box, const Text& text);
-    // Some route that does not ask first leaves `text` in the box: the run
-    // time cuts back what does not fit.
+    // Another program leaves `text` in the box: what fits goes in.
     void Put(Box box, const Text& text);
+    // An edit by `route`, as a backend hands it on: what Admit lets in goes
+    // in, the caret after it, and the run time hears the new text. False
+    // when nothing went in.
+    bool Edit(Box box, EntryRoute route, TextEdit proposed);
+    // The user's undo: one level that toggles, as an edit control's does.
+    void Undo(Box box);
+    void Select(Box box, Selection selection) { selections[ControlOf(box)] = selection; }
+    [[nodiscard]] Selection SelectionOf(Box box) const { return selections[ControlOf(box)]; }
 
     void SetText(Box box, const Text& text) override;
     void SetBackColour(Colour colour) override;
@@ -72,6 +82,12 @@ public:
     void ForgetRecords();
 
 private:
+    bool EditAt(std::size_t control, EntryRoute route, TextEdit proposed);
+    // Like a real control, the in-memory one reports every change, the
+    // window's own writes included.
+    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
+                      bool joinsUserEdit) override;
+
     // Passes each event on to the window's code, with a trace line and the
     // depth of Change events nested in one another.
     struct Tracer final : FormHandlers {

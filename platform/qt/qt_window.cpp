@@ -87,61 +87,66 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
         form_->setWindowIcon(IconOf(iconFile));
     }
 
-    std::vector<std::pair<int, QWidget*>> tabStops;
     for (std::size_t place = 0; place < description.controls.size(); ++place) {
-        const ControlDescription& control = description.controls[place];
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlClass::TextBox: {
-            auto* box = new TextBox(control.maxLength, control.multiLine, AlignmentOf(control.alignment), form_.get());
-            box->replace(0, 0, control.text, false);
-            QObject::connect(box, &TextBox::edited, box, [this, place] { runtime_.BoxChanged(place); });
-            QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
-            tabStops.emplace_back(control.tabIndex, box);
-            widget = box;
-            break;
-        }
-        case ControlClass::Label: {
-            auto* label = new QLabel(QStringOf(control.text), form_.get());
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(AlignmentOf(control.alignment) | Qt::AlignTop);
-            widget = label;
-            break;
-        }
-        case ControlClass::PictureBox: {
-            auto* swatch = new Swatch(form_.get());
-            if (control.backColour) {
-                swatch->setColour(*control.backColour);
-            }
-            QObject::connect(swatch, &Swatch::focusEntered, swatch, [this, place] { runtime_.FocusEntered(place); });
-            tabStops.emplace_back(control.tabIndex, swatch);
-            widget = swatch;
-            break;
-        }
-        }
-        widgets_.push_back(widget);
-        widget->setObjectName(ObjectNameOf(control));
-        widget->setAccessibleName(QStringOf(control.accessibleName));
-        widget->setAccessibleDescription(QStringOf(control.accessibleDescription));
-        widget->setGeometry(PixelRectOf(control));
-        if (control.font) {
-            widget->setFont(FontOf(*control.font));
-        }
+        widgets_.push_back(makeControl(description.controls[place], place));
     }
-
     FitFonts(widgets_);
-
-    // The focus goes round the tab stops by TabIndex and starts at the lowest.
-    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < tabStops.size(); ++i) {
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    // The focus goes round the controls that take it by TabIndex and starts
+    // at the first of them.
+    QWidget* previous = nullptr;
+    for (const std::size_t place : runtime_.TabOrder()) {
+        if (widgets_[place]->focusPolicy() != Qt::NoFocus) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, widgets_[place]);
+            }
+            previous = widgets_[place];
+        }
     }
-    if (!tabStops.empty()) {
-        tabStops.front().second->setFocus();
+    if (const std::optional<std::size_t> first = runtime_.FirstFocus()) {
+        widgets_[*first]->setFocus();
     }
 
     formCode_ = createFormCode(runtime_);
     runtime_.Bind(*formCode_);
+}
+
+QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t place) {
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlClass::TextBox: {
+        auto* box = new TextBox({control.maxLength, control.multiLine}, AlignmentOf(control.alignment), form_.get());
+        box->replace(0, 0, control.text, false);
+        QObject::connect(box, &TextBox::edited, box,
+                         [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
+        QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
+        widget = box;
+        break;
+    }
+    case ControlClass::Label: {
+        auto* label = new QLabel(QStringOf(control.text), form_.get());
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(AlignmentOf(control.alignment) | Qt::AlignTop);
+        widget = label;
+        break;
+    }
+    case ControlClass::PictureBox: {
+        auto* swatch = new Swatch(form_.get());
+        if (control.backColour) {
+            swatch->setColour(*control.backColour);
+        }
+        QObject::connect(swatch, &Swatch::focusEntered, swatch, [this, place] { runtime_.FocusEntered(place); });
+        widget = swatch;
+        break;
+    }
+    }
+    widget->setObjectName(ObjectNameOf(control));
+    widget->setAccessibleName(QStringOf(control.accessibleName));
+    widget->setAccessibleDescription(QStringOf(control.accessibleDescription));
+    widget->setGeometry(PixelRectOf(control));
+    if (control.font) {
+        widget->setFont(FontOf(*control.font));
+    }
+    return widget;
 }
 
 QtWindow::~QtWindow() {
@@ -155,10 +160,6 @@ QtWindow::~QtWindow() {
 template <typename Widget>
 Widget& QtWindow::at(std::size_t control) const {
     return *static_cast<Widget*>(widgets_[control]);
-}
-
-std::u16string_view QtWindow::BoxText(std::size_t control) {
-    return at<TextBox>(control).text();
 }
 
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QWidget;
+struct ControlDescription;
 struct FormDescription;
 
 // A window built from its description alone. The shared form run time keeps
@@ -38,7 +39,6 @@ public:
     // and closed the window.
     [[nodiscard]] int exitCode() const { return exitCode_; }
 
-    std::u16string_view BoxText(std::size_t control) override;
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       bool joinsUserEdit) override;
     Selection BoxSelection(std::size_t control) override;
@@ -49,6 +49,8 @@ public:
     void EndProgram(int exitCode) override;
 
 private:
+    // Makes the widget for a control of the description, wired to the run time.
+    QWidget* makeControl(const ControlDescription& control, std::size_t place);
     template <typename Widget>
     Widget& at(std::size_t control) const;
 

@@ -1,16 +1,27 @@
 #include "startup.h"
 
+#include "form_runtime.h"
 #include "platform_opening.h"
 #include "qt_window.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// A window that could not be built or run is reported like a run-time error.
+int Report(const StartupRecord& record) {
+    const QString report = QString::fromStdU16String(CaughtErrorReport());
+    std::fprintf(stderr, "%s\n", qUtf8Printable(report));
+    QMessageBox::information(nullptr, QString::fromStdU16String(Text(record.applicationTitle)), report);
+    return kRuntimeErrorExitCode;
+}
 
 int Run(const StartupRecord& record) {
     // Brenlo takes no arguments, and Qt must not read its own options from the
@@ -23,11 +34,14 @@ int Run(const StartupRecord& record) {
     QApplication application(argc, argv);
     opening.opened();
     QApplication::setApplicationName(name);
-
-    QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
-    window.form().show();
-    const int code = QApplication::exec();
-    return window.exitCode() != 0 ? window.exitCode() : code;
+    try {
+        QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
+        window.form().show();
+        const int code = QApplication::exec();
+        return window.exitCode() != 0 ? window.exitCode() : code;
+    } catch (...) {
+        return Report(record);
+    }
 }
 
 }  // namespace

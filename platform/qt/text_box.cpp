@@ -1,12 +1,14 @@
 #include "text_box.h"
 
-#include "box_limits.h"
+#include "undo_history.h"
+#include "unit_positions.h"
 
-#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,44 +18,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-// The breaks that the document keeps: '\n' only in text on its way in.
-bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-// A line break is CR LF to the program, so two units.
-int UnitsOf(QStringView text) {
-    return static_cast<int>(text.size() + std::count_if(text.begin(), text.end(), IsLineBreak));
-}
-
-Text TextOf(const QString& document) {
-    Text text;
-    text.reserve(document.size());
-    for (const QChar c : document) {
-        if (IsLineBreak(c)) {
-            text += u"\r\n";
-        } else {
-            text += c.unicode();
-        }
-    }
-    return text;
-}
-
-// An inserted text as the document will hold it: it turns CR LF, a lone CR
-// and its own frame marks U+FDD0 and U+FDD1 into line breaks, so each counts
-// two units before it goes in.
-QString InsertionOf(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text) {
-        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
-            c = u'\n';
-        }
-    }
-    return text;
-}
 
 // Whether the text control types the key's text: Qt's own rule for a text
 // edit, format characters and Ctrl+Alt combinations included.
@@ -73,10 +40,24 @@ bool TypesText(const QKeyEvent& event) {
     return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate() || c == u'\t';
 }
 
+// Backspace or Delete, alone or with Shift; a deletion by words is the
+// document's own and never splits a character.
+std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
+    if ((event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) {
+        return std::nullopt;
+    }
+    if (event.key() == Qt::Key_Backspace) {
+        return Deletion::Backwards;
+    }
+    if (event.key() == Qt::Key_Delete) {
+        return Deletion::Forwards;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-TextBox::TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget* parent)
-    : QPlainTextEdit(parent), maxLength_(maxLength), multiLine_(multiLine) {
+TextBox::TextBox(BoxRules rules, Qt::Alignment alignment, QWidget* parent) : QPlainTextEdit(parent), rules_(rules) {
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,39 +76,39 @@ TextBox::TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget
     });
 }
 
+Text TextBox::text() const {
+    return UnitsOf(document()->toRawText());
+}
+
 void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
-    const int start = documentPosition(from);
-    const int end = documentPosition(to);
-    QString inserted = QStringView(text).toString();
-    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    {
-        const QScopedValueRollback writing(writing_, true);
-        QTextCursor changed(document());
-        if (joinsUserEdit) {
-            changed.joinPreviousEditBlock();
-        } else {
-            document()->setUndoRedoEnabled(false);
-        }
-        changed.setPosition(start);
-        changed.setPosition(end, QTextCursor::KeepAnchor);
-        changed.insertText(inserted);
-        if (joinsUserEdit) {
-            changed.endEditBlock();
-        } else {
-            document()->setUndoRedoEnabled(true);
-        }
+    const Text units = this->text();
+    const QScopedValueRollback source(source_, Source::Box);
+    QTextCursor changed(document());
+    if (joinsUserEdit) {
+        changed.joinPreviousEditBlock();
+    } else {
+        document()->setUndoRedoEnabled(false);
     }
-    text_.replace(from, to - from, text);
+    changed.setPosition(DocumentPosition(units, from));
+    changed.setPosition(DocumentPosition(units, to), QTextCursor::KeepAnchor);
+    changed.insertText(DocumentTextOf(text));
+    if (joinsUserEdit) {
+        changed.endEditBlock();
+    } else {
+        document()->setUndoRedoEnabled(true);
+    }
 }
 
 Selection TextBox::selection() const {
+    const Text units = text();
     const QTextCursor cursor = textCursor();
-    return {unitPosition(cursor.anchor()), unitPosition(cursor.position())};
+    return {UnitPosition(units, cursor.anchor()), UnitPosition(units, cursor.position())};
 }
 
 void TextBox::select(Selection selection) {
-    const int anchor = documentPosition(selection.anchor);
-    const int position = documentPosition(selection.position);
+    const Text units = text();
+    const int anchor = DocumentPosition(units, selection.anchor);
+    const int position = DocumentPosition(units, selection.position);
     if (textCursor().anchor() != anchor || textCursor().position() != position) {
         QTextCursor caret = textCursor();
         caret.setPosition(anchor);
@@ -137,55 +118,47 @@ void TextBox::select(Selection selection) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    const QScopedValueRollback userEdit(userEdit_, true);
     // Tab belongs to the focus chain; one that still gets here (with Ctrl or
     // Alt) is not typed either.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         event->ignore();
         return;
     }
-    if (event->matches(QKeySequence::Undo)) {
-        stepHistory(false);
-        event->accept();
-        return;
-    }
-    // Ctrl+Y redoes as on Windows, whatever the platform's own binding.
-    if (event->matches(QKeySequence::Redo) ||
-        (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
-        stepHistory(true);
-        event->accept();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!multiLine_) {
+        if (!rules_.multiLine) {
             event->ignore();
             return;
         }
-        if (room() >= 2) {  // CR LF
-            insertPlainText(QStringLiteral("\n"));
+    }
+    event->accept();
+    if (IsUndo(*event) || IsRedo(*event)) {
+        stepHistory(IsRedo(*event));
+    } else if (event->matches(QKeySequence::Cut)) {
+        deleteBy(Deletion::Selection, true);
+    } else if (const std::optional<Deletion> deletion = DeletionBy(*event)) {
+        deleteBy(*deletion, false);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || TypesText(*event)) {
+        const QString typed =
+            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? QStringLiteral("\n") : event->text();
+        if (const std::optional<TextEdit> edit = admit(EntryRoute::Typed, UnitsOf(DocumentTextOf(typed)))) {
+            apply(*edit);
         }
-        event->accept();
-        return;
-    }
-    if (!TypesText(*event)) {
+    } else {
+        // Moving, selecting, copying: nothing that puts text in.
+        const QScopedValueRollback source(source_, Source::Box);
         QPlainTextEdit::keyPressEvent(event);
-        return;
     }
-    const QString typed = InsertionOf(event->text());
-    if (fitting(typed, room(), Fit::Whole).isEmpty()) {
-        event->accept();  // refused whole, like a full edit control
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
-    const QScopedValueRollback userEdit(userEdit_, true);
-    // Each committed character goes in whole while it fits; the pre-edit text
-    // is only shown, never part of the document.
-    const QString commit = InsertionOf(event->commitString());
-    const QString fits = fitting(commit, room(), Fit::Cut);
-    if (fits == event->commitString()) {
+    // What of the committed text fits goes in; the pre-edit text is only
+    // shown, never part of the document.
+    const QString commit = event->commitString();
+    const std::optional<TextEdit> edit =
+        commit.isEmpty() ? std::nullopt : admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(commit)));
+    const QString fits = edit ? DocumentTextOf(QStringView(edit->inserted)) : QString();
+    const QScopedValueRollback source(source_, Source::Box);
+    if (fits == commit) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
@@ -199,10 +172,8 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) {
         return;
     }
-    const QScopedValueRollback userEdit(userEdit_, true);
-    const QString fits = fitting(InsertionOf(source->text()), room(), Fit::Cut);
-    if (!fits.isEmpty()) {
-        insertPlainText(fits);
+    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(source->text())))) {
+        apply(*edit);
     }
 }
 
@@ -227,14 +198,8 @@ void TextBox::dropEvent(QDropEvent* event) {
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu(event->pos());
-    // The menu's Undo and Redo take the same guarded steps as the keys.
-    for (QAction* action : menu->actions()) {
-        const bool redo = action->objectName() == QLatin1String("edit-redo");
-        if (redo || action->objectName() == QLatin1String("edit-undo")) {
-            action->disconnect();
-            connect(action, &QAction::triggered, this, [this, redo] { stepHistory(redo); });
-        }
-    }
+    // The menu's Undo and Redo take the same steps as the keys.
+    RouteHistoryActions(*menu, [this](bool redo) { stepHistory(redo); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
@@ -244,113 +209,105 @@ void TextBox::focusInEvent(QFocusEvent* event) {
     emit focusEntered();
 }
 
+std::optional<TextEdit> TextBox::admit(EntryRoute route, Text inserted) const {
+    const Text units = text();
+    const QTextCursor cursor = textCursor();
+    const std::size_t anchor = UnitPosition(units, cursor.anchor());
+    const std::size_t position = UnitPosition(units, cursor.position());
+    return Admit(rules_, units, route, {std::min(anchor, position), std::max(anchor, position), std::move(inserted)});
+}
+
+void TextBox::apply(const TextEdit& edit) {
+    const Text units = text();
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(DocumentPosition(units, edit.from));
+    cursor.setPosition(DocumentPosition(units, edit.to), QTextCursor::KeepAnchor);
+    {
+        const QScopedValueRollback source(source_, Source::Box);
+        cursor.insertText(DocumentTextOf(edit.inserted));
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TextBox::deleteBy(Deletion deletion, bool cut) {
+    const Text units = text();
+    const QTextCursor cursor = textCursor();
+    const std::size_t from = UnitPosition(units, std::min(cursor.anchor(), cursor.position()));
+    const std::size_t to = UnitPosition(units, std::max(cursor.anchor(), cursor.position()));
+    const std::optional<TextEdit> edit =
+        Admit(rules_, units, EntryRoute::Deleted, ProposedDeletion(units, from, to, deletion));
+    if (!edit) {
+        return;
+    }
+    if (cut) {
+        QString taken = QString::fromStdU16String(units.substr(edit->from, edit->to - edit->from));
+        QGuiApplication::clipboard()->setText(taken.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    apply(*edit);
+}
+
 void TextBox::documentChanged() {
-    if (writing_) {
+    if (source_ == Source::Box) {
+        report();
         return;
     }
-    cutToLimit();
-    if (userEdit_) {
-        takeDocumentText();
+    if (source_ == Source::Held) {
         return;
     }
+    admitOutsideChange();
     // A write from outside, such as a screen reader's replace, may come as a
     // deletion and an insertion: its Change comes once, for the final text.
-    if (!takePending_) {
-        takePending_ = true;
+    if (!reportPending_) {
+        reportPending_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                takePending_ = false;
-                takeDocumentText();
+                reportPending_ = false;
+                report();
             },
             Qt::QueuedConnection);
     }
 }
 
-void TextBox::cutToLimit() {
-    const QString now = document()->toRawText();
-    const int units = UnitsOf(now);
-    if (maxLength_ == 0 || units <= maxLength_) {
+void TextBox::admitOutsideChange() {
+    // It is put to Admit here, where the document says what went in, and not
+    // against the text reported last: a replacement from outside comes as a
+    // deletion and then an insertion.
+    const QString document = this->document()->toRawText();
+    const Text units = UnitsOf(document);
+    const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, document.size());
+    const qsizetype end = at + std::clamp<qsizetype>(lastInsertion_.second, 0, document.size() - at);
+    const std::size_t from = UnitPosition(units, static_cast<int>(at));
+    const std::size_t to = UnitPosition(units, static_cast<int>(end));
+    Text before = units;
+    before.erase(from, to - from);
+    const std::optional<TextEdit> edit =
+        Admit(rules_, before, EntryRoute::Outside, {from, from, units.substr(from, to - from)});
+    const std::size_t kept = std::min(edit ? edit->inserted.size() : 0, to - from);
+    if (kept == to - from) {
         return;
     }
-    // A route that did not ask first (a screen reader's write, say): keep what
-    // fits of what this change put in. It is cut here, where the document
-    // says what went in, and not against the text that the code saw last: a
-    // replacement from outside comes as a deletion and then an insertion.
-    const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, now.size());
-    const QString inserted = now.mid(at, std::clamp<qsizetype>(lastInsertion_.second, 0, now.size() - at));
-    const std::size_t room =
-        RoomIn(static_cast<std::size_t>(units), static_cast<std::size_t>(UnitsOf(inserted)), maxLength_);
-    const qsizetype kept = fitting(inserted, room, Fit::Cut).size();
-    const QScopedValueRollback writing(writing_, true);
-    QTextCursor cut(document());
+    const QScopedValueRollback source(source_, Source::Held);
+    QTextCursor cut(this->document());
     cut.joinPreviousEditBlock();
-    cut.setPosition(static_cast<int>(at + kept));
-    cut.setPosition(static_cast<int>(at + inserted.size()), QTextCursor::KeepAnchor);
+    cut.setPosition(DocumentPosition(units, from + kept));
+    cut.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     cut.endEditBlock();
 }
 
-void TextBox::takeDocumentText() {
-    Text now = TextOf(document()->toRawText());
-    if (now != text_) {
-        text_ = std::move(now);
-        emit edited();
-    }
-}
-
 void TextBox::stepHistory(bool redo) {
+    bool changed = false;
     {
-        const QScopedValueRollback writing(writing_, true);
-        redo ? QPlainTextEdit::redo() : QPlainTextEdit::undo();
-        // A step that would hold more than a user may type is taken back.
-        const int units = UnitsOf(document()->toRawText());
-        if (maxLength_ != 0 && units > maxLength_ && static_cast<std::size_t>(units) > text_.size()) {
-            redo ? QPlainTextEdit::undo() : QPlainTextEdit::redo();
-        }
+        const QScopedValueRollback source(source_, Source::Held);
+        changed = StepHistory(*this, rules_, redo);
     }
-    takeDocumentText();
+    if (changed) {
+        report();
+    }
 }
 
-std::size_t TextBox::room() const {
-    return RoomIn(static_cast<std::size_t>(UnitsOf(document()->toRawText())),
-                  static_cast<std::size_t>(UnitsOf(textCursor().selectedText())), maxLength_);
-}
-
-QString TextBox::fitting(const QString& insertion, std::size_t room, Fit fit) const {
-    // Counted as the program reads it, every line break as CR LF.
-    const QString kept =
-        multiLine_ ? insertion
-                   : insertion.left(std::find_if(insertion.begin(), insertion.end(), IsLineBreak) - insertion.begin());
-    const Text units = TextOf(kept);
-    const std::size_t fits = FittingLength(units, room);
-    if (fit == Fit::Whole && fits < TextOf(insertion).size()) {
-        return {};
-    }
-    // Back to the document's form: a CR LF there is one line break.
-    qsizetype end = 0;
-    for (std::size_t counted = 0; counted < fits; ++end) {
-        counted += IsLineBreak(kept.at(end)) ? 2 : 1;
-    }
-    return kept.left(end);
-}
-
-int TextBox::documentPosition(std::size_t unit) const {
-    int position = 0;
-    for (std::size_t at = 0; at < unit && at < text_.size(); ++at, ++position) {
-        if (text_[at] == u'\r' && at + 1 < unit && text_[at + 1] == u'\n') {
-            ++at;
-        }
-    }
-    return position;
-}
-
-std::size_t TextBox::unitPosition(int documentPosition) const {
-    std::size_t unit = 0;
-    for (int position = 0; position < documentPosition && unit < text_.size(); ++position, ++unit) {
-        if (text_[unit] == u'\r' && unit + 1 < text_.size() && text_[unit + 1] == u'\n') {
-            ++unit;
-        }
-    }
-    return unit;
+void TextBox::report() {
+    emit edited(text());
 }

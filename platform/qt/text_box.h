@@ -1,10 +1,12 @@
 #pragma once
 
+#include "admission.h"
 #include "native_controls.h"
 #include "types.h"
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -17,29 +19,30 @@ class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
 
-// A text box as the forms run time has it. Its text is counted in UTF-16 units
-// with every line break as CR LF, both for MaxLength and for what text()
-// returns; Tab and Shift+Tab always move the focus. Text neither drags out of
-// it nor drops into it.
+// A text box as the forms run time has it. Each way text reaches or leaves it
+// is put to Admit first, or just after where the document took it unasked,
+// and what Admit lets in is what goes in. Its text is counted in UTF-16 units
+// with every line break as CR LF; Tab and Shift+Tab always move the focus.
+// Text neither drags out of it nor drops into it.
 class TextBox final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    // A maxLength of 0 sets no limit.
-    TextBox(int maxLength, bool multiLine, Qt::Alignment alignment, QWidget* parent);
+    TextBox(BoxRules rules, Qt::Alignment alignment, QWidget* parent);
 
-    // The text as of the last edited(), or as the last replace() left it.
-    [[nodiscard]] const Text& text() const { return text_; }
-    // Replaces the units [from, to) of text() without emitting edited(). With
-    // `joinsUserEdit` an undo takes it back together with the user's edit
-    // being handled; otherwise the undo history starts afresh.
+    // The document's text, every line break as CR LF.
+    [[nodiscard]] Text text() const;
+    // Replaces the units [from, to) of text(). With `joinsUserEdit` an undo
+    // takes it back together with the user's edit being handled; otherwise
+    // the undo history starts afresh.
     void replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit);
     [[nodiscard]] Selection selection() const;
     void select(Selection selection);
 
 signals:
-    // After every change of the document's text, by whatever route.
-    void edited();
+    // After every change of the document's text, by whatever route, with the
+    // text it left.
+    void edited(const Text& text);
     // Each time the box takes the focus, even when it only comes back.
     void focusEntered();
 
@@ -54,31 +57,26 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // A typed character goes in whole or not at all; any other text is cut
-    // to what fits.
-    enum class Fit { Whole, Cut };
+    // Who changes the document: someone outside, whose change is put to
+    // Admit after the fact and reported once for the final text; the box
+    // itself, which reports at once; or a step that reports once it is done.
+    enum class Source : std::uint8_t { Outside, Box, Held };
 
     // Every change of the document ends here, whatever made it.
     void documentChanged();
-    // Beyond MaxLength, takes back what the last change put in that does not fit.
-    void cutToLimit();
-    // Takes the document's text as the box's, emitting edited() if it differs.
-    void takeDocumentText();
-    // Where a position in units of text() falls in the document, whose line
-    // breaks are one character, and back.
-    [[nodiscard]] int documentPosition(std::size_t unit) const;
-    [[nodiscard]] std::size_t unitPosition(int documentPosition) const;
+    // What Admit lets in of an edit of the selection by `route`, in units.
+    [[nodiscard]] std::optional<TextEdit> admit(EntryRoute route, Text inserted) const;
+    // Carries out an edit that Admit let in.
+    void apply(const TextEdit& edit);
+    // A deletion by a key, or a cut that also copies what it takes.
+    void deleteBy(Deletion deletion, bool cut);
+    // Takes back what an outside change put in that does not fit.
+    void admitOutsideChange();
     void stepHistory(bool redo);
-    // How many units may replace the selection.
-    [[nodiscard]] std::size_t room() const;
-    // The part of `insertion` (in the document's form) that fits in `room`.
-    [[nodiscard]] QString fitting(const QString& insertion, std::size_t room, Fit fit) const;
+    void report();
 
-    Text text_;
-    int maxLength_;
-    bool multiLine_;
-    bool writing_ = false;
-    bool userEdit_ = false;  // a key, an input method or a paste is editing
-    bool takePending_ = false;
+    BoxRules rules_;
+    Source source_ = Source::Outside;
+    bool reportPending_ = false;
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
 };

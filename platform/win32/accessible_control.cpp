@@ -30,8 +30,7 @@ struct AccessibilityCalls {
 
 template <typename Function>
 bool Load(HMODULE library, const char* name, Function& function) {
-    // Through void (*)(), which converts to any function type without a warning.
-    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+    function = Lookup<Function>(library, name);
     return function != nullptr;
 }
 

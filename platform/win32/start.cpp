@@ -10,14 +10,6 @@
 
 namespace {
 
-// The address of `name` in `module`, or nullptr where this Windows lacks it.
-template <typename Function>
-Function Lookup(HMODULE module, const char* name) {
-    // Through void (*)(), which the compiler lets stand for any function type.
-    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-                             : nullptr;
-}
-
 // Declared before any window exists, so that Windows neither stretches the
 // window's picture on a dense screen nor hides the density from it: the window
 // lays itself out in real pixels. Each call is looked up at run time, so that

@@ -1,7 +1,6 @@
 #include "text_box.h"
 
 #include "accessible_control.h"
-#include "box_limits.h"
 #include "win32_calls.h"
 
 #include <algorithm>
@@ -28,9 +27,13 @@ constexpr bool KeyDown(SHORT state) {
     return state < 0;
 }
 
+LPARAM UnitsParameter(const Text& text) {
+    return reinterpret_cast<LPARAM>(text.c_str());
+}
+
 }  // namespace
 
-TextBox::TextBox(HWND edit) : hwnd_(edit) {
+TextBox::TextBox(HWND edit, BoxRules rules) : hwnd_(edit), rules_(rules) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         Checked(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)), "SetWindowLongPtrW"));
@@ -43,15 +46,16 @@ TextBox::~TextBox() {
     }
 }
 
-BOOL TextBox::Write(const Text& text, bool joinsUserEdit) {
-    writing_ = true;
-    const BOOL written = SetWindowTextW(hwnd_, WideOf(text));
-    writing_ = false;
+void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
+    // Straight to the edit control: the window's own text is not put to
+    // Admit, and the control's change notice reports it like any other.
+    const Text written(text);
+    Original(EM_SETSEL, from, static_cast<LPARAM>(to));
+    Original(EM_REPLACESEL, FALSE, UnitsParameter(written));
     if (!joinsUserEdit) {
         undo_.reset();
         typing_ = false;
     }
-    return written;
 }
 
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -71,70 +75,21 @@ LRESULT TextBox::Original(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> handled = HandleEdit(message, wParam, lParam)) {
+        return *handled;
+    }
     switch (message) {
-    case WM_CHAR:
-    case WM_IME_CHAR:
-        return Character(message, static_cast<char16_t>(wParam), lParam);
     // Left to the edit control, an input method's result would go in whole;
     // the default procedure hands it back as WM_IME_CHAR, one unit at a time.
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
     case WM_IME_ENDCOMPOSITION:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
-    case WM_PASTE:
-        Replace(WithCrLfLineBreaks(ClipboardText(hwnd_)), false);
-        return 0;
-    case EM_REPLACESEL: {
-        const auto* units = reinterpret_cast<const char16_t*>(lParam);
-        Replace(WithCrLfLineBreaks(units != nullptr ? units : u""), false);
-        if (!wParam) {
-            undo_.reset();
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        // The edit control pastes Shift+Insert without a WM_PASTE.
-        if (wParam == VK_INSERT && KeyDown(GetKeyState(VK_SHIFT)) && !KeyDown(GetKeyState(VK_CONTROL))) {
-            SendMessageW(hwnd_, WM_PASTE, 0, 0);
-            return 0;
-        }
-        return wParam == VK_DELETE ? Edit(message, wParam, lParam, false) : Original(message, wParam, lParam);
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_BACK && (lParam & (1 << 29)) != 0) {  // Alt+Backspace
-            Undo();
-            return 0;
-        }
-        break;
-    case WM_CUT:
-    case WM_CLEAR:
-        return Edit(message, wParam, lParam, false);
-    case WM_UNDO:
-    case EM_UNDO:
-        Undo();
-        return TRUE;
     case EM_CANUNDO:
         return undo_.has_value();
     case EM_EMPTYUNDOBUFFER:
         undo_.reset();
         break;
-    case WM_SETTEXT: {
-        if (writing_) {
-            break;
-        }
-        // Another program's whole text, cut to the limit as a paste is, before
-        // the control lays it out: thousands of units would hold the window up.
-        const auto* units = reinterpret_cast<const char16_t*>(lParam);
-        Text text(units != nullptr ? units : u"");
-        text.resize(FittingLength(text, RoomIn(0, 0, static_cast<int>(Original(EM_GETLIMITTEXT, 0, 0)))));
-        const Text before = WindowText(hwnd_);
-        const LRESULT result = Original(message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
-        if (WindowText(hwnd_) != before) {
-            undo_.reset();
-            typing_ = false;
-            NotifyChange();
-        }
-        return result;
-    }
     case WM_KILLFOCUS:
         pendingHighSurrogate_ = 0;
         break;
@@ -147,8 +102,64 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Original(message, wParam, lParam);
 }
 
+std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+        return Character(message, static_cast<char16_t>(wParam), lParam);
+    case WM_PASTE:
+        Enter(EntryRoute::Pasted, ClipboardText(hwnd_));
+        return 0;
+    case EM_REPLACESEL: {
+        const auto* units = reinterpret_cast<const char16_t*>(lParam);
+        Enter(EntryRoute::Pasted, units != nullptr ? units : u"");
+        if (!wParam) {
+            undo_.reset();
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        // The edit control pastes Shift+Insert without a WM_PASTE, and cuts
+        // with Shift+Delete.
+        if (KeyDown(GetKeyState(VK_CONTROL)) || (wParam != VK_INSERT && wParam != VK_DELETE)) {
+            return std::nullopt;
+        }
+        if (wParam == VK_INSERT) {
+            return KeyDown(GetKeyState(VK_SHIFT)) ? SendMessageW(hwnd_, WM_PASTE, 0, 0)
+                                                  : Original(message, wParam, lParam);
+        }
+        if (KeyDown(GetKeyState(VK_SHIFT))) {
+            Remove(Deletion::Selection, true);
+        } else {
+            Remove(Deletion::Forwards, false);
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_BACK && (lParam & (1 << 29)) != 0) {  // Alt+Backspace
+            Undo();
+            return 0;
+        }
+        return std::nullopt;
+    case WM_CUT:
+        Remove(Deletion::Selection, true);
+        return 0;
+    case WM_CLEAR:
+        Remove(Deletion::Selection, false);
+        return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+        Undo();
+        return TRUE;
+    case WM_SETTEXT:
+        SetFromOutside(reinterpret_cast<const char16_t*>(lParam));
+        return TRUE;
+    }
+    return std::nullopt;
+}
+
 LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
-    // A pair's halves arrive one by one; neither goes in without the other.
+    // A pair's halves arrive one by one as one typed character: neither half
+    // goes on without the other.
     if (IS_HIGH_SURROGATE(unit)) {
         pendingHighSurrogate_ = unit;
         return 0;
@@ -156,16 +167,16 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
     const char16_t high = std::exchange(pendingHighSurrogate_, u'\0');
     if (IS_LOW_SURROGATE(unit)) {
         if (high != 0) {
-            Replace(Text{high, unit}, true);
+            Enter(EntryRoute::Typed, Text{high, unit});
         }
         return 0;
     }
     if (unit == u'\r' || unit == u'\n') {
-        Replace(u"\r\n", true);
+        Enter(EntryRoute::Typed, u"\r\n");
     } else if (unit == u'\t' || (unit >= u' ' && unit != 0x7F)) {
-        Replace(Text(1, unit), true);
+        Enter(EntryRoute::Typed, Text(1, unit));
     } else if (unit == u'\b') {
-        return Edit(WM_CHAR, unit, lParam, false);
+        Remove(Deletion::Backwards, false);
     } else if (message == WM_CHAR) {
         // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z come back as WM_COPY, WM_PASTE,
         // WM_CUT and WM_UNDO; the edit control ignores the other controls.
@@ -174,36 +185,60 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
     return 0;
 }
 
-// The one route for text entering the box. A typed character goes in whole
-// or not at all; other text is cut to what fits, and where nothing of it
-// fits nothing happens, so the selection is not lost.
-void TextBox::Replace(Text text, bool typed) {
-    const Snapshot now = Current();
-    const auto limit = static_cast<int>(Original(EM_GETLIMITTEXT, 0, 0));
-    const std::size_t fits = FittingLength(text, RoomIn(now.text.size(), now.selectionEnd - now.selectionStart, limit));
-    if (fits < text.size() && (typed || fits == 0)) {
+void TextBox::Enter(EntryRoute route, Text inserted) {
+    Snapshot before = Current();
+    if (const std::optional<TextEdit> edit =
+            Admit(rules_, before.text, route, {before.selectionStart, before.selectionEnd, std::move(inserted)})) {
+        Apply(std::move(before), *edit, route == EntryRoute::Typed);
+    }
+}
+
+void TextBox::Remove(Deletion deletion, bool cut) {
+    Snapshot before = Current();
+    const std::optional<TextEdit> edit =
+        Admit(rules_, before.text, EntryRoute::Deleted,
+              ProposedDeletion(before.text, before.selectionStart, before.selectionEnd, deletion));
+    if (!edit) {
         return;
     }
-    text.resize(fits);
-    Edit(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()), typed);
+    if (cut) {
+        Original(EM_SETSEL, edit->from, static_cast<LPARAM>(edit->to));
+        Original(WM_COPY, 0, 0);
+    }
+    Apply(std::move(before), *edit, false);
+}
+
+void TextBox::SetFromOutside(const char16_t* units) {
+    // Another program's whole text, put to Admit before the control lays it
+    // out: thousands of units would hold the window up.
+    const Snapshot before = Current();
+    const std::optional<TextEdit> edit =
+        Admit(rules_, before.text, EntryRoute::Outside, {0, before.text.size(), units != nullptr ? units : u""});
+    if (!edit) {
+        return;
+    }
+    Text text = before.text;
+    text.replace(edit->from, edit->to - edit->from, edit->inserted);
+    Original(WM_SETTEXT, 0, UnitsParameter(text));
+    undo_.reset();
+    typing_ = false;
+    NotifyChange();
 }
 
 // Runs an edit of the user's and keeps what it replaced for undo. Typing that
 // goes on where the last typing left the caret joins that edit's undo.
-LRESULT TextBox::Edit(UINT message, WPARAM wParam, LPARAM lParam, bool typed) {
-    Snapshot before = Current();
+void TextBox::Apply(Snapshot before, const TextEdit& edit, bool typed) {
     const bool continued =
         typed && typing_ && undo_ && before.selectionStart == before.selectionEnd && before.selectionEnd == typedEnd_;
-    const LRESULT result = Original(message, wParam, lParam);
-    const Snapshot after = Current();
-    if (after.text != before.text) {
-        if (!continued) {
-            undo_ = std::move(before);
-        }
-        typing_ = typed;
-        typedEnd_ = after.selectionEnd;
+    if (!continued) {
+        undo_ = std::move(before);
     }
-    return result;
+    typing_ = typed;
+    typedEnd_ = static_cast<DWORD>(edit.from + edit.inserted.size());
+    // The control's change notice runs the window's code: the undo state
+    // above is set first, so that its writes can leave it or clear it.
+    Original(EM_SETSEL, edit.from, static_cast<LPARAM>(edit.to));
+    Original(EM_REPLACESEL, TRUE, UnitsParameter(edit.inserted));
 }
 
 // One level that toggles, like the edit control's own: undoing twice brings
@@ -212,9 +247,13 @@ void TextBox::Undo() {
     if (!undo_) {
         return;
     }
-    Snapshot target = *std::exchange(undo_, Current());
+    Snapshot now = Current();
+    if (!Admit(rules_, now.text, EntryRoute::History, {0, now.text.size(), undo_->text})) {
+        return;
+    }
+    Snapshot target = *std::exchange(undo_, std::move(now));
     typing_ = false;
-    Original(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.text.c_str()));
+    Original(WM_SETTEXT, 0, UnitsParameter(target.text));
     const auto length = static_cast<DWORD>(target.text.size());
     Original(EM_SETSEL, std::min(target.selectionStart, length), std::min(target.selectionEnd, length));
     NotifyChange();

@@ -3,7 +3,6 @@
 #include "form_runtime.h"
 #include "runtime_error.h"
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -19,15 +18,6 @@ std::string SystemMessage(DWORD code) {
         message.pop_back();
     }
     return message;
-}
-
-// Descriptions are in the ANSI code page, as FormatMessageA gives them.
-Text Widened(const std::string& narrow) {
-    Text wide(narrow.size(), u'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
-                                           reinterpret_cast<wchar_t*>(wide.data()), static_cast<int>(wide.size()));
-    wide.resize(static_cast<std::size_t>(length));
-    return wide;
 }
 
 }  // namespace
@@ -49,16 +39,7 @@ void ThrowLastError(const char* call) {
 }
 
 void EndWithError(HWND owner, std::u16string_view title) noexcept {
-    Text text;
-    try {
-        throw;
-    } catch (const RuntimeError& error) {
-        text = RuntimeErrorReport(error);
-    } catch (const std::exception& error) {
-        text = Widened(error.what());
-    } catch (...) {
-        text = u"Unexpected error";
-    }
+    const Text text = CaughtErrorReport();
     MessageBoxW(owner, WideOf(text), WideOf(Text(title)), MB_OK);
     ExitProcess(kRuntimeErrorExitCode);
 }

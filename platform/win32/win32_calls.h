@@ -25,6 +25,16 @@ Result Checked(Result result, const char* call) {
     return result;
 }
 
+// The address of `name` in `module`, or nullptr where this Windows lacks it:
+// calls of newer Windows are looked up at run time, so that older ones still
+// start the program.
+template <typename Function>
+Function Lookup(HMODULE module, const char* name) {
+    // Through void (*)(), which the compiler lets stand for any function type.
+    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
+}
+
 // To be called from a catch block: shows the error being handled in a message
 // titled `title`, owned by `owner`, and ends the process with a non-zero code.
 [[noreturn]] void EndWithError(HWND owner, std::u16string_view title) noexcept;

@@ -43,9 +43,8 @@ SIZE ScreenDotsPerInch() {
 // each screen (10 and later: looked up at run time, so that older ones still
 // start the program); elsewhere the one density of every screen.
 SIZE DotsPerInchOf(HWND window) {
-    // Through void (*)(), which the compiler lets stand for any function type.
-    static const auto getDpiForWindow = reinterpret_cast<decltype(&GetDpiForWindow)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        Lookup<decltype(&GetDpiForWindow)>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     if (getDpiForWindow != nullptr) {
         if (const auto dotsPerInch = static_cast<LONG>(getDpiForWindow(window)); dotsPerInch > 0) {
             return {dotsPerInch, dotsPerInch};
@@ -96,21 +95,13 @@ Win32Window::Win32Window(const FormDescription& description, std::u16string_view
             "CreateWindowExW");
 
     // Created in tab order, the z-order is the tab order that Tab follows.
-    std::vector<std::size_t> inTabOrder(description.controls.size());
-    for (std::size_t place = 0; place < inTabOrder.size(); ++place) {
-        inTabOrder[place] = place;
-    }
-    std::ranges::stable_sort(inTabOrder, {}, [&](std::size_t place) { return description.controls[place].tabIndex; });
-    controls_.reserve(inTabOrder.size());
-    indexOfPlace_.resize(inTabOrder.size());
-    for (const std::size_t place : inTabOrder) {
+    controls_.reserve(description.controls.size());
+    indexOfPlace_.resize(description.controls.size());
+    for (const std::size_t place : runtime_.TabOrder()) {
         indexOfPlace_[place] = controls_.size();
         CreateControl(description.controls[place], place);
     }
     LayOut(DotsPerInchOf(hwnd_));
-    const auto first = std::ranges::find_if(
-        controls_, [](const Control& control) { return control.description->kind != ControlClass::Label; });
-    firstFocus_ = first != controls_.end() ? first->hwnd : nullptr;
 }
 
 Win32Window::~Win32Window() {
@@ -146,21 +137,18 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
     HWND hwnd = Checked(CreateWindowExW(extendedStyle, windowClass, WideOf(Text(control.text)), style, 0, 0, 0, 0,
                                         hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr),
                         "CreateWindowExW");
-    if (control.kind == ControlClass::TextBox && control.maxLength > 0) {
-        SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(control.maxLength), 0);
-    }
     if (control.kind == ControlClass::PictureBox) {
         SetSwatchColour(hwnd, control.backColour.value_or(GetSysColor(COLOR_BTNFACE)));
     }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
-        textBox = std::make_unique<TextBox>(hwnd);
+        textBox = std::make_unique<TextBox>(hwnd, BoxRules{control.maxLength, control.multiLine});
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
         SetAccessibleText(hwnd, control.accessibleName, control.accessibleDescription);
     }
-    controls_.push_back({&control, place, hwnd, std::move(textBox), Text(control.text)});
+    controls_.push_back({&control, place, hwnd, std::move(textBox)});
 }
 
 void Win32Window::LayOut(SIZE dotsPerInch) {
@@ -233,17 +221,9 @@ void Win32Window::MoveFocus(bool backwards) {
     }
 }
 
-std::u16string_view Win32Window::BoxText(std::size_t control) {
-    return At(control).text;
-}
-
 void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                                bool joinsUserEdit) {
-    Control& box = At(control);
-    Text written = box.text;
-    written.replace(from, to - from, text);
-    Checked(box.textBox->Write(written, joinsUserEdit), "SetWindowTextW");
-    box.text = std::move(written);
+    At(control).textBox->Write(from, to, text, joinsUserEdit);
 }
 
 Selection Win32Window::BoxSelection(std::size_t control) {
@@ -294,8 +274,8 @@ void Win32Window::CloseMessage() {
 }
 
 void Win32Window::RestoreFocus() {
-    const std::optional<std::size_t> last = runtime_.LastFocus();
-    HWND focus = last ? At(*last).hwnd : firstFocus_;
+    const std::optional<std::size_t> control = runtime_.LastFocus() ? runtime_.LastFocus() : runtime_.FirstFocus();
+    HWND focus = control ? At(*control).hwnd : nullptr;
     if (focus != nullptr && !IsIconic(hwnd_) && GetFocus() != focus) {
         SetFocus(focus);
     }
@@ -310,8 +290,7 @@ void Win32Window::Notify(HWND child, WORD code) {
     if (code == EN_SETFOCUS) {
         runtime_.FocusEntered(found->place);
     } else if (found->textBox) {
-        found->text = WindowText(child);
-        runtime_.BoxChanged(found->place);
+        runtime_.BoxEdited(found->place, WindowText(child));
     }
     --handlersRunning_;
     CloseIfIdle();

@@ -39,7 +39,6 @@ public:
     // 0, or the exit code of a run-time error that ended the window's code.
     [[nodiscard]] int ExitCode() const { return exitCode_; }
 
-    std::u16string_view BoxText(std::size_t control) override;
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       bool joinsUserEdit) override;
     Selection BoxSelection(std::size_t control) override;
@@ -55,7 +54,6 @@ private:
         std::size_t place;  // in the description's list
         HWND hwnd;
         std::unique_ptr<TextBox> textBox;
-        Text text;  // a box's text as of its last change
     };
 
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,7 +75,6 @@ private:
     std::vector<Control> controls_;          // in tab order, which is also their z-order
     std::vector<std::size_t> indexOfPlace_;  // controls_ by place in the description
     std::map<const FontDescription*, HFONT> fonts_;
-    HWND firstFocus_ = nullptr;  // the first tab stop, where the focus starts
     int handlersRunning_ = 0;
     bool messageOpen_ = false;
     bool closeWhenIdle_ = false;  // a close that came while a handler ran

@@ -9,6 +9,7 @@
 #include "runtime_error.h"
 #include "startup.h"
 #include "window_description.h"
+#include "window_driver.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -109,6 +110,94 @@ struct SeenMessage {
     bool keysChangedNothing = false;
 };
 
+// The Qt window's side of the contract suite: keys and commands go to the
+// window's QWindow, screen readers' writes through Qt's accessibility, and
+// texts are read from the documents.
+class QtDriver final : public WindowDriver {
+public:
+    explicit QtDriver(QtWindow& window) : window_(window) {}
+
+    Controls& Code() override { return window_.runtime(); }
+    void Select(Box box, Selection selection) override {
+        edit(box)->setFocus();
+        window_.SelectInBox(window_.runtime().ControlOf(box), selection);
+        focus_ = box;
+    }
+    void LeaveAndComeBack() override {
+        QWidget* left = QApplication::focusWidget();
+        left->clearFocus();
+        left->setFocus();
+    }
+    void Carry(Act act, std::u16string_view input) override;
+    Text NativeText(Box box) override {
+        Text units;
+        for (const QChar c : edit(box)->document()->toRawText()) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+                units += u"\r\n";
+            } else {
+                units += c.unicode();
+            }
+        }
+        return units;
+    }
+    Selection NativeSelection(Box box) override {
+        const QTextCursor cursor = edit(box)->textCursor();
+        return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
+    }
+
+private:
+    [[nodiscard]] QPlainTextEdit* edit(Box box) const {
+        const QString name = QStringLiteral("%1(%2)").arg(box.array == BoxArray::txtd ? "txtd" : "txtH").arg(box.Index);
+        return window_.form().findChild<QPlainTextEdit*>(name);
+    }
+    std::size_t unitsBefore(Box box, int position) {
+        const QString raw = edit(box)->document()->toRawText().left(position);
+        return std::size_t(raw.size() + raw.count(QChar::ParagraphSeparator) + raw.count(u'\n'));
+    }
+    void command(QKeySequence::StandardKey key) { QTest::keySequence(window_.form().windowHandle(), key); }
+
+    QtWindow& window_;
+    Box focus_ = txtd(0);
+};
+
+void QtDriver::Carry(Act act, std::u16string_view input) {
+    QWindow* window = window_.form().windowHandle();
+    const QString text = QString::fromStdU16String(Text(input));
+    switch (act) {
+    case Act::Type:
+    case Act::TypeThenUndo:
+        for (const std::u16string_view key : Keys(input)) {
+            if (key == u"\r\n") {
+                QTest::keyClick(window, Qt::Key_Return);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key(0), QString::fromStdU16String(Text(key)),
+                                    Qt::NoModifier);
+            }
+        }
+        if (act == Act::TypeThenUndo) {
+            command(QKeySequence::Undo);
+        }
+        break;
+    case Act::Paste:
+        QApplication::clipboard()->setText(text);
+        command(QKeySequence::Paste);
+        break;
+    case Act::Outside:
+        QAccessible::queryAccessibleInterface(edit(focus_))->setText(QAccessible::Value, text);
+        QCoreApplication::processEvents();
+        break;
+    case Act::Backspace:
+        QTest::keyClick(window, Qt::Key_Backspace);
+        break;
+    case Act::Delete:
+        QTest::keyClick(window, Qt::Key_Delete);
+        break;
+    case Act::Cut:
+        command(QKeySequence::Cut);
+        break;
+    }
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Box)
@@ -134,9 +223,6 @@ private slots:
     void messages_data();
     void messages();
     void closingWhileAMessageIsOpenEndsAsANormalClose();
-    void aCharacterBeyondMaxLengthIsRefused_data();
-    void aCharacterBeyondMaxLengthIsRefused();
-    void enterInsertsCrLf();
     void pasteInsertsWhatFits_data();
     void pasteInsertsWhatFits();
     void undoAndRedoRaiseChange();
@@ -150,12 +236,14 @@ private slots:
     void decimalBeyondTheDoubleRangeGetsTheMessage();
     void inputMethodCommitRaisesChangeAndFits();
     void inputMethodPreeditChangesNothing();
-    void setTextRaisesChangeOnceAndOnlyForADifferentText();
-    void getTextReturnsWhatSetTextWrote_data();
-    void getTextReturnsWhatSetTextWrote();
     void badIndexIsARuntimeError();
     void runtimeErrorInAHandlerShowsItsMessageAndStops();
     void iconComesFromTheIcoBytes();
+    void routeContract_data();
+    void routeContract();
+    void writeContract_data();
+    void writeContract();
+    void focusContract();
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
@@ -488,60 +576,9 @@ void QtWindowTest::messages() {
     QVERIFY(log_.last().contains(QStringLiteral("_Change")));
 }
 
-void QtWindowTest::aCharacterBeyondMaxLengthIsRefused_data() {
-    QTest::addColumn<Box>("target");
-    QTest::addColumn<QString>("full");
-    QTest::newRow("4th character in a decimal box") << txtd(0) << "255";
-    QTest::newRow("3rd character in a hex box") << txtH(0) << "FF";
-}
-
-void QtWindowTest::aCharacterBeyondMaxLengthIsRefused() {
-    QFETCH(Box, target);
-    QFETCH(QString, full);
-    click(box(target));
-    press(Qt::Key_End);
-    log_.clear();
-    type(QStringLiteral("1"));
-    press(Qt::Key_Home);
-    type(QStringLiteral("1"));
-    press(Qt::Key_Return);
-    QCOMPARE(text(target), full);
-    QCOMPARE(log_, QStringList());
-    // In place of a selection a character fits again.
-    press(Qt::Key_Right, Qt::ShiftModifier);
-    type(QStringLiteral("1"));
-    QCOMPARE(text(target), QStringLiteral("1") + full.mid(1));
-}
-
-void QtWindowTest::enterInsertsCrLf() {
-    // A line break is CR LF, two units: no room for one after two digits.
-    enter(txtd(0), QStringLiteral("12"));
-    press(Qt::Key_Return);
-    QCOMPARE(text(txtd(0)), QStringLiteral("12"));
-    press(Qt::Key_Backspace);
-    log_.clear();
-    press(Qt::Key_Return);
-    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
-    // Its hex text is already "1", so the write raises nothing.
-    QCOMPARE(log_, QStringList({"txtd_Change(0) \"1\\r\\n\""}));
-    QCOMPARE(text(txtH(0)), QStringLiteral("1"));
-    type(QStringLiteral("2"));
-    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
-    press(Qt::Key_Backspace);
-    QCOMPARE(text(txtd(0)), QStringLiteral("1"));
-}
-
 void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("result");
-    QTest::newRow("digits") << "1234"
-                            << "123";
-    QTest::newRow("lines") << "1\r\n2"
-                           << "1\r\n";
-    QTest::newRow("line break that does not fit") << "12\n3"
-                                                  << "12";
-    QTest::newRow("lone CR") << "1\r2"
-                             << "1\r\n";
     // The document keeps these as line breaks, so they count two units.
     QTest::newRow("U+FDD0 that does not fit") << "12\uFDD0"
                                               << "12";
@@ -550,10 +587,6 @@ void QtWindowTest::pasteInsertsWhatFits_data() {
     QTest::newRow("paragraph separator") << "1\u20292"
                                          << "1\r\n";
     QTest::newRow("line separator that does not fit") << "12\u2028"
-                                                      << "12";
-    QTest::newRow("surrogate pair that fits") << "1\U0001F600"
-                                              << "1\U0001F600";
-    QTest::newRow("surrogate pair that does not fit") << "12\U0001F600"
                                                       << "12";
 }
 
@@ -613,22 +646,11 @@ void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll_data() {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("otherBox");
-    const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-    QTest::newRow("emoji into a full box") << txtd(0) << "255" << 0 << "\U0001F600" << none << "255"
-                                           << "FF";
-    QTest::newRow("emoji with one unit left") << txtd(0) << "25" << 0 << "\U0001F600" << none << "25"
-                                              << "19";
-    QTest::newRow("soft hyphen into a full box") << txtH(0) << "FF" << int(Qt::Key_hyphen) << "\u00AD" << none << "FF"
-                                                 << "255";
-    QTest::newRow("ZWJ into a full box") << txtd(0) << "255" << 0 << "\u200D" << none << "255"
-                                         << "FF";
     QTest::newRow("Ctrl+Alt+I tab into a full box") << txtd(0) << "255" << int(Qt::Key_I) << "\t" << ctrlAlt << "255"
                                                     << "FF";
     QTest::newRow("Ctrl+Alt+I tab with room") << txtd(0) << "25" << int(Qt::Key_I) << "\t" << ctrlAlt << "25\t"
                                               << "19";
-    QTest::newRow("soft hyphen with room") << txtd(0) << "25" << int(Qt::Key_hyphen) << "\u00AD" << none << "25\u00AD"
-                                           << "19";
 }
 
 void QtWindowTest::typedCharacterGoesInWholeOrNotAtAll() {
@@ -857,30 +879,6 @@ void QtWindowTest::inputMethodPreeditChangesNothing() {
     QCOMPARE(log_, QStringList());
 }
 
-void QtWindowTest::setTextRaisesChangeOnceAndOnlyForADifferentText() {
-    window_->runtime().SetText(txtH(0), u"FF");
-    QCOMPARE(log_, QStringList());
-    // decActive is False, so the hex handler acts and writes the decimal box.
-    window_->runtime().SetText(txtH(0), u"A0");
-    QCOMPARE(log_, QStringList({"txtH_Change(0) \"A0\"", "txtd_Change(0) \"160\""}));
-}
-
-void QtWindowTest::getTextReturnsWhatSetTextWrote_data() {
-    QTest::addColumn<QString>("written");
-    QTest::newRow("empty") << "";
-    QTest::newRow("CR LF") << "1\r\n2";
-    QTest::newRow("lone CR and LF") << "a\rb\nc";
-    QTest::newRow("tab, blank, no-break space") << "\t \u00A0x";
-    QTest::newRow("surrogate pair") << "\U0001F600";
-}
-
-void QtWindowTest::getTextReturnsWhatSetTextWrote() {
-    QFETCH(QString, written);
-    // A decimal box: with decActive False its handler returns at once.
-    window_->runtime().SetText(txtd(1), written.toStdU16String());
-    QCOMPARE(text(txtd(1)), written);
-}
-
 void QtWindowTest::badIndexIsARuntimeError() {
     QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->runtime().GetText(txtd(3)));
     QVERIFY_THROWS_EXCEPTION(RuntimeError, window_->runtime().SetText(txtH(-1), u"1"));
@@ -936,6 +934,45 @@ void QtWindowTest::iconComesFromTheIcoBytes() {
     const QIcon icon = withIcon.form().windowIcon();
     QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
     QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+}
+
+void QtWindowTest::routeContract_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kRouteCases)); ++i) {
+        QTest::newRow(kRouteCases[i].name) << i;
+    }
+}
+
+void QtWindowTest::routeContract() {
+    QFETCH(int, index);
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures =
+        RunRouteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kRouteCases[index]);
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::writeContract_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kWriteCases)); ++i) {
+        QTest::newRow(kWriteCases[i].name) << i;
+    }
+}
+
+void QtWindowTest::writeContract() {
+    QFETCH(int, index);
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures =
+        RunWriteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kWriteCases[index]);
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::focusContract() {
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures = RunFocusCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
+    QVERIFY2(failures.empty(), failures.c_str());
 }
 
 QTEST_MAIN(QtWindowTest)

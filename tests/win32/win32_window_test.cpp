@@ -5,6 +5,7 @@
 #include "brenlo_window.h"
 #include "runtime_error.h"
 #include "window_description.h"
+#include "window_driver.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -45,6 +46,18 @@ private:
 };
 
 class Win32WindowTest : public testing::Test {
+public:
+    static void PutOnClipboard(const std::u16string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+        auto* units = static_cast<char16_t*>(GlobalLock(data));
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+    }
+
 protected:
     Win32WindowTest() { form.Bind(handlers); }
 
@@ -66,16 +79,6 @@ protected:
         }
     }
     static void SelectAll(HWND box) { SendMessageW(box, EM_SETSEL, 0, -1); }
-    static void PutOnClipboard(const std::u16string& text) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-        auto* units = static_cast<char16_t*>(GlobalLock(data));
-        std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
-        GlobalUnlock(data);
-        SetClipboardData(CF_UNICODETEXT, data);
-        CloseClipboard();
-    }
     // Runs the window's messages until `done` holds, for at most two seconds.
     static void RunMessagesUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 200 && !done(); ++i) {
@@ -105,44 +108,11 @@ TEST_F(Win32WindowTest, ControlsStandInTabOrderWithTheirFirstTexts) {
     EXPECT_TRUE(handlers.events.empty());
 }
 
-TEST_F(Win32WindowTest, SetTextRaisesOneChangeAndOnlyWhenTheTextDiffers) {
-    form.Runtime().SetText({BoxArray::txtd, 1}, u"255");
-    EXPECT_TRUE(handlers.events.empty());
-
-    form.Runtime().SetText({BoxArray::txtd, 1}, u"12");
-    form.Runtime().SetText({BoxArray::txtH, 2}, u"C");
-    EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtd_Change 1", "txtH_Change 2"}));
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"12");
-}
-
 TEST_F(Win32WindowTest, FocusArrivingInABoxRaisesItsGotFocus) {
     SetFocus(Hex(2));
     SetFocus(Decimal(0));
     SetFocus(Child(0));
     EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtH_GotFocus 2", "txtd_GotFocus 0"}));
-}
-
-TEST_F(Win32WindowTest, TypingRaisesChangeForEachAlterationUpToMaxLength) {
-    SelectAll(Decimal(0));
-    Type(Decimal(0), u"7891");
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"789");
-    EXPECT_EQ(handlers.events, std::vector<std::string>(3, "txtd_Change 0"));
-
-    handlers.events.clear();
-    SendMessageW(Hex(0), EM_SETSEL, 0, 1);
-    Type(Hex(0), u"F");  // "F" over the first "F" leaves the text as it was
-    Type(Hex(0), u"0");  // a third character
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtH, 0}), u"FF");
-    EXPECT_TRUE(handlers.events.empty());
-}
-
-TEST_F(Win32WindowTest, EnterInsertsALineBreakThatCountsTwoTowardsMaxLength) {
-    SelectAll(Decimal(2));
-    Type(Decimal(2), u"1\r");
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 2}), u"1\r\n");
-    Type(Decimal(2), u"\r");
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 2}), u"1\r\n");
-    EXPECT_EQ(handlers.events, std::vector<std::string>(2, "txtd_Change 2"));
 }
 
 TEST_F(Win32WindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNestedChange) {
@@ -236,158 +206,6 @@ TEST_F(Win32WindowTest, ABoxThatIsNotThereIsARuntimeError) {
         EXPECT_THROW(form.Runtime().GetText(box), RuntimeError);
     }
     EXPECT_TRUE(handlers.events.empty());
-}
-
-// How text arrives at a box, and what of it the box takes.
-enum class Route : std::uint8_t { Typed, InputMethod, Pasted, Replaced };
-
-struct EntryCase {
-    const char* what;
-    Box box;
-    std::u16string before;
-    DWORD selectionStart;
-    DWORD selectionEnd;
-    Route route;
-    std::u16string entered;  // for Typed and InputMethod, one message a unit
-    std::u16string after;
-};
-
-// MaxLength is 3 for a decimal box and 2 for a hex box.
-const EntryCase kEntryCases[] = {
-    {"Enter with one unit of room", {BoxArray::txtd, 0}, u"10", 0, 0, Route::Typed, u"\r", u"10"},
-    {"Enter with two units of room", {BoxArray::txtd, 0}, u"1", 1, 1, Route::Typed, u"\r", u"1\r\n"},
-    {"Ctrl+Enter's line feed is a line break", {BoxArray::txtd, 0}, u"1", 1, 1, Route::Typed, u"\n", u"1\r\n"},
-    {"a pair of surrogates with one unit of room",
-     {BoxArray::txtd, 1},
-     u"12",
-     2,
-     2,
-     Route::Typed,
-     u"\U0001F600",
-     u"12"},
-    {"a pair of surrogates over a one-unit selection",
-     {BoxArray::txtd, 1},
-     u"255",
-     0,
-     1,
-     Route::Typed,
-     u"\U0001F600",
-     u"255"},
-    {"a pair of surrogates with room", {BoxArray::txtd, 1}, u"1", 1, 1, Route::Typed, u"\U0001F600", u"1\U0001F600"},
-    {"a lone low surrogate", {BoxArray::txtH, 1}, u"", 0, 0, Route::Typed, u"\xDC00", u""},
-    {"a high surrogate cut off by another character",
-     {BoxArray::txtH, 1},
-     u"",
-     0,
-     0,
-     Route::Typed,
-     u"\xD83D"
-     u"5",
-     u"5"},
-    {"a soft hyphen into a full box", {BoxArray::txtd, 2}, u"255", 3, 3, Route::Typed, u"\u00AD", u"255"},
-    {"a zero-width joiner into a full box", {BoxArray::txtH, 2}, u"FF", 2, 2, Route::Typed, u"\u200D", u"FF"},
-    {"a soft hyphen with room", {BoxArray::txtH, 2}, u"F", 1, 1, Route::Typed, u"\u00AD", u"F\u00AD"},
-    {"Ctrl+I's tab into a full box", {BoxArray::txtd, 2}, u"255", 3, 3, Route::Typed, u"\t", u"255"},
-    {"Ctrl+I's tab with room", {BoxArray::txtH, 0}, u"F", 1, 1, Route::Typed, u"\t", u"F\t"},
-    {"an input method's pair with one unit of room",
-     {BoxArray::txtH, 0},
-     u"F",
-     1,
-     1,
-     Route::InputMethod,
-     u"\U0001F600",
-     u"F"},
-    {"an input method's characters, each while it fits",
-     {BoxArray::txtH, 0},
-     u"F",
-     1,
-     1,
-     Route::InputMethod,
-     u"ab",
-     u"Fa"},
-    {"pasted line breaks are not cut in the middle",
-     {BoxArray::txtd, 0},
-     u"",
-     0,
-     0,
-     Route::Pasted,
-     u"\r\n\r\n",
-     u"\r\n"},
-    {"pasted lone CR and LF become CR LF", {BoxArray::txtd, 0}, u"", 0, 0, Route::Pasted, u"1\n2\r3", u"1\r\n"},
-    {"a pasted pair of surrogates is not cut in half",
-     {BoxArray::txtd, 0},
-     u"1",
-     1,
-     1,
-     Route::Pasted,
-     u"7\U0001F600",
-     u"17"},
-    {"a paste of which nothing fits keeps the selection",
-     {BoxArray::txtH, 1},
-     u"FF",
-     0,
-     1,
-     Route::Pasted,
-     u"\r\n",
-     u"FF"},
-    {"a paste over the selection", {BoxArray::txtH, 1}, u"FF", 0, 2, Route::Pasted, u"1a2", u"1a"},
-    {"EM_REPLACESEL is cut to what fits", {BoxArray::txtd, 2}, u"", 0, 0, Route::Replaced, u"1234", u"123"},
-    {"EM_REPLACESEL's lone LF becomes CR LF", {BoxArray::txtd, 2}, u"", 0, 0, Route::Replaced, u"4\n", u"4\r\n"},
-};
-
-void PrintTo(const EntryCase& entry, std::ostream* out) {
-    *out << entry.what;
-}
-
-class Win32WindowEntryTest : public Win32WindowTest, public testing::WithParamInterface<EntryCase> {};
-
-TEST_P(Win32WindowEntryTest, ABoxTakesOnlyWholeCharactersAndLineBreaksThatFit) {
-    const EntryCase& entry = GetParam();
-    const Box other{entry.box.array == BoxArray::txtd ? BoxArray::txtH : BoxArray::txtd, entry.box.Index};
-    const Text otherBefore = form.Runtime().GetText(other);
-    form.Runtime().SetText(entry.box, entry.before);
-    HWND box = entry.box.array == BoxArray::txtd ? Decimal(entry.box.Index) : Hex(entry.box.Index);
-    SendMessageW(box, EM_SETSEL, entry.selectionStart, entry.selectionEnd);
-    handlers.events.clear();
-
-    switch (entry.route) {
-    case Route::Typed:
-        Type(box, entry.entered);
-        break;
-    case Route::InputMethod:
-        for (const char16_t unit : entry.entered) {
-            SendMessageW(box, WM_IME_CHAR, unit, 1);
-        }
-        break;
-    case Route::Pasted:
-        PutOnClipboard(entry.entered);
-        SendMessageW(box, WM_PASTE, 0, 0);
-        break;
-    case Route::Replaced:
-        SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(entry.entered.c_str()));
-        break;
-    }
-
-    EXPECT_EQ(form.Runtime().GetText(entry.box), entry.after);
-    EXPECT_EQ(form.Runtime().GetText(other), otherBefore);
-    const char* change = entry.box.array == BoxArray::txtd ? "txtd_Change " : "txtH_Change ";
-    EXPECT_EQ(handlers.events, entry.after == entry.before
-                                   ? std::vector<std::string>{}
-                                   : std::vector<std::string>{change + std::to_string(entry.box.Index)});
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, Win32WindowEntryTest, testing::ValuesIn(kEntryCases),
-                         [](const testing::TestParamInfo<EntryCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
-
-TEST_F(Win32WindowTest, TextSetByAnotherProgramIsCutToMaxLengthAndRaisesChange) {
-    SendMessageW(Decimal(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1e999"));
-    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"1e9");
-    wchar_t shown[16] = {};
-    GetWindowTextW(Decimal(1), shown, 16);
-    EXPECT_STREQ(shown, L"1e9");
-    EXPECT_EQ(handlers.events, std::vector<std::string>{"txtd_Change 1"});
 }
 
 // A screen reader's client, as it would ask from its own thread of the window's process.
@@ -523,6 +341,111 @@ TEST_F(Win32WindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeaves
     SendMessageW(decimal, WM_CHAR, 0x1A, 1);
     EXPECT_EQ(Texts(2), u"12|C");  // as the hex box's edit left it
 }
+
+// The Win32 window's side of the contract suite: the messages that keys,
+// commands and other programs send to the edit controls, and their texts as
+// GetWindowTextW reads them.
+class Win32Driver final : public WindowDriver {
+public:
+    explicit Win32Driver(Win32Window& form) : form_(form) {}
+
+    Controls& Code() override { return form_.Runtime(); }
+    void Select(Box box, Selection selection) override {
+        focus_ = Edit(box);
+        SetFocus(focus_);
+        SendMessageW(focus_, EM_SETSEL, selection.anchor, static_cast<LPARAM>(selection.position));
+    }
+    // The window itself takes the focus and hands it back to the box.
+    void LeaveAndComeBack() override { SetFocus(form_.Handle()); }
+    void Carry(Act act, std::u16string_view input) override;
+    Text NativeText(Box box) override {
+        wchar_t text[64] = {};
+        const int length = GetWindowTextW(Edit(box), text, 64);
+        return {reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)};
+    }
+    Selection NativeSelection(Box box) override {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(Edit(box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+
+private:
+    // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
+    [[nodiscard]] HWND Edit(Box box) const {
+        HWND child = GetWindow(form_.Handle(), GW_CHILD);
+        for (int i = 0; i < (box.array == BoxArray::txtd ? 6 : 9) + box.Index; ++i) {
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        return child;
+    }
+    void Character(char16_t unit) { SendMessageW(focus_, WM_CHAR, unit, 1); }
+
+    Win32Window& form_;
+    HWND focus_ = nullptr;
+};
+
+void Win32Driver::Carry(Act act, std::u16string_view input) {
+    const Text text(input);
+    switch (act) {
+    case Act::Type:
+    case Act::TypeThenUndo:
+        for (const std::u16string_view key : Keys(input)) {
+            for (const char16_t unit : key == u"\r\n" ? std::u16string_view(u"\r") : key) {
+                Character(unit);
+            }
+        }
+        if (act == Act::TypeThenUndo) {
+            Character(0x1A);  // Ctrl+Z
+        }
+        break;
+    case Act::Paste:
+        Win32WindowTest::PutOnClipboard(text);
+        SendMessageW(focus_, WM_PASTE, 0, 0);
+        break;
+    case Act::Outside:
+        SendMessageW(focus_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        break;
+    case Act::Backspace:
+        Character(u'\b');
+        break;
+    case Act::Delete:
+        SendMessageW(focus_, WM_KEYDOWN, VK_DELETE, 1);
+        break;
+    case Act::Cut:
+        SendMessageW(focus_, WM_CUT, 0, 0);
+        break;
+    }
+}
+
+class Win32Contract : public testing::Test {
+protected:
+    Win32Contract() { form.Bind(recorder); }
+
+    Win32Window form{BrenloWindow(), u"Brenlo"};
+    ChangeRecorder recorder;
+    Win32Driver driver{form};
+};
+
+class Win32Routes : public Win32Contract, public testing::WithParamInterface<RouteCase> {};
+class Win32Writes : public Win32Contract, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(Win32Routes, FollowTheContract) {
+    EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_P(Win32Writes, FollowTheContract) {
+    EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_F(Win32Contract, GotFocusOnlyWhenTheFocusEnters) {
+    EXPECT_EQ(RunFocusCase(driver, recorder), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, Win32Routes, testing::ValuesIn(kRouteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contract, Win32Writes, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
 
 TEST_F(Win32WindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
     form.Show(SW_SHOW);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// Every way that text reaches or leaves a box, as a backend translates its
+// native events.
+enum class EntryRoute : std::uint8_t {
+    Typed,    // a key that types a character, Enter's line break included
+    Pasted,   // a paste, a drop or an input method's committed text
+    Outside,  // another program's or an assistive tool's write
+    History,  // an undo or redo step
+    Deleted,  // a deletion or a cut
+};
+
+// The units [from, to) of a box's text, every line break as CR LF, and what
+// replaces them.
+struct TextEdit {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    Text inserted;
+
+    friend bool operator==(const TextEdit&, const TextEdit&) = default;
+};
+
+enum class Deletion : std::uint8_t { Backwards, Forwards, Selection };
+
+// What a deletion proposes to take from `text`, whose selection is
+// [from, to): the selection, or where there is none Backspace's unit before
+// the caret or Delete's unit after it (Admit widens it to whole characters).
+TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_t to, Deletion deletion);
+
+// What the window description says of a box that bears on its text.
+struct BoxRules {
+    int maxLength = 0;  // 0: no limit
+    bool multiLine = false;
+};
+
+// What of a proposed edit of `text` goes in: the edit whole, cut to fit, or
+// nothing (no value). The one place of the rules by which a box takes text:
+// MaxLength in UTF-16 units with a line break as two, a typed character or
+// an undo step whole or not at all, other text cut to what fits, and never
+// one half of a surrogate pair or of a CR LF put in, left or taken away.
+std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed);

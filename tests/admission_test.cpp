@@ -1,0 +1,81 @@
+// What a box lets in, by route: the one policy that every window follows.
+#include "admission.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr BoxRules kDecimal{3, true};
+constexpr BoxRules kHex{2, true};
+constexpr BoxRules kOneLine{3, false};
+constexpr BoxRules kUnlimited{0, true};
+
+std::string Shown(std::u16string_view text) {
+    std::string shown;
+    for (const char16_t unit : text) {
+        shown += unit == u'\r'   ? std::string("\\r")
+                 : unit == u'\n' ? std::string("\\n")
+                 : unit < 0x80   ? std::string(1, static_cast<char>(unit))
+                                 : "<" + std::to_string(unit) + ">";
+    }
+    return shown;
+}
+
+TEST(Admit, LetsInWholeCutOrNothingByRoute) {
+    struct Case {
+        const char* what;
+        BoxRules box;
+        std::u16string_view text;
+        EntryRoute route;
+        TextEdit proposed;
+        std::optional<TextEdit> admitted;
+    };
+    using R = EntryRoute;
+    const std::optional<TextEdit> nothing;
+    // clang-format off
+    const Case cases[] = {
+        {"a key into a full box", kDecimal, u"255", R::Typed, {3, 3, u"1"}, nothing},
+        {"a key over a selection", kDecimal, u"255", R::Typed, {0, 1, u"1"}, TextEdit{0, 1, u"1"}},
+        {"a pair with one unit of room", kDecimal, u"25", R::Typed, {2, 2, u"\U0001F600"}, nothing},
+        {"a pair with room", kDecimal, u"2", R::Typed, {1, 1, u"\U0001F600"}, TextEdit{1, 1, u"\U0001F600"}},
+        {"Enter with two units of room", kDecimal, u"1", R::Typed, {1, 1, u"\r"}, TextEdit{1, 1, u"\r\n"}},
+        {"Enter with one unit of room", kDecimal, u"12", R::Typed, {2, 2, u"\r\n"}, nothing},
+        {"Enter in a box of one line", kOneLine, u"1", R::Typed, {1, 1, u"\n"}, nothing},
+        {"a key at a caret inside a pair", kUnlimited, u"\U0001F600", R::Typed, {1, 1, u"1"}, TextEdit{2, 2, u"1"}},
+        {"a key over half a CR LF", kUnlimited, u"1\r\n", R::Typed, {2, 3, u"x"}, TextEdit{1, 3, u"x"}},
+        {"a paste cut to fit", kDecimal, u"", R::Pasted, {0, 0, u"1234"}, TextEdit{0, 0, u"123"}},
+        {"a paste cut before a CR LF", kDecimal, u"", R::Pasted, {0, 0, u"12\r\n"}, TextEdit{0, 0, u"12"}},
+        {"a paste's lone LF and CR", kDecimal, u"", R::Pasted, {0, 0, u"1\n2\r3"}, TextEdit{0, 0, u"1\r\n"}},
+        {"a paste cut before a pair", kDecimal, u"1", R::Pasted, {1, 1, u"7\U0001F600"}, TextEdit{1, 1, u"7"}},
+        {"a paste of which nothing fits", kHex, u"FF", R::Pasted, {0, 1, u"\r\n"}, nothing},
+        {"a paste into a box of one line", kOneLine, u"", R::Pasted, {0, 0, u"1\r\n2"}, TextEdit{0, 0, u"1"}},
+        {"another program's text, cut", kDecimal, u"", R::Outside, {0, 0, u"1e999"}, TextEdit{0, 0, u"1e9"}},
+        {"another program empties the box", kDecimal, u"12", R::Outside, {0, 2, u""}, TextEdit{0, 2, u""}},
+        {"another program's pair that does not fit", kHex, u"F", R::Outside, {1, 1, u"\U0001F600"}, nothing},
+        {"another program's text past a text over MaxLength", kDecimal, u"12345", R::Outside, {5, 5, u"6"}, nothing},
+        {"undo past MaxLength", kDecimal, u"7", R::History, {0, 1, u"1e999"}, nothing},
+        {"undo within MaxLength", kDecimal, u"25", R::History, {0, 2, u"255"}, TextEdit{0, 2, u"255"}},
+        {"undo that shortens a text over MaxLength", kDecimal, u"123456", R::History, {0, 6, u"12345"}, TextEdit{0, 6, u"12345"}},
+        {"Backspace after a CR LF", kDecimal, u"1\r\n", R::Deleted, {2, 3, u""}, TextEdit{1, 3, u""}},
+        {"Delete before a CR LF", kDecimal, u"1\r\n", R::Deleted, {1, 2, u""}, TextEdit{1, 3, u""}},
+        {"a cut that ends inside a pair", kDecimal, u"a\U0001F600", R::Deleted, {0, 2, u""}, TextEdit{0, 3, u""}},
+        {"a cut that starts inside a pair", kDecimal, u"\U0001F600" u"a", R::Deleted, {1, 3, u""}, TextEdit{0, 3, u""}},
+        {"a deletion of nothing", kDecimal, u"12", R::Deleted, {0, 0, u""}, nothing},
+        {"a deletion in a box over MaxLength", kDecimal, u"12345", R::Deleted, {4, 5, u""}, TextEdit{4, 5, u""}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::optional<TextEdit> admitted = Admit(c.box, c.text, c.route, c.proposed);
+        EXPECT_EQ(admitted.has_value(), c.admitted.has_value()) << c.what;
+        if (admitted && c.admitted) {
+            EXPECT_EQ(admitted->from, c.admitted->from) << c.what;
+            EXPECT_EQ(admitted->to, c.admitted->to) << c.what;
+            EXPECT_EQ(Shown(admitted->inserted), Shown(c.admitted->inserted)) << c.what;
+        }
+    }
+}
+
+}  // namespace

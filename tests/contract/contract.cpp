@@ -1,0 +1,117 @@
+#include "window_driver.h"
+
+namespace {
+
+std::string Describe(const char* what, std::u16string_view expected, std::u16string_view got) {
+    return std::string(what) + ": expected \"" + Shown(expected) + "\", got \"" + Shown(got) + "\"; ";
+}
+
+std::string ShownSelection(Selection selection) {
+    return std::to_string(selection.anchor) + ".." + std::to_string(selection.position);
+}
+
+// The box as its first text, written by the window's code, and selected.
+void Prepare(WindowDriver& driver, ChangeRecorder& recorder, Box box, std::u16string_view text, Selection selection) {
+    driver.Code().SetText(box, Text(text));
+    driver.Select(box, selection);
+    recorder.changes.clear();
+}
+
+// The run time's text is the native control's, once the route is done.
+std::string CheckText(WindowDriver& driver, Box box, std::u16string_view expected) {
+    std::string failures;
+    const Text native = driver.NativeText(box);
+    if (native != expected) {
+        failures += Describe("the control's text", expected, native);
+    }
+    if (driver.Code().GetText(box) != native) {
+        failures += Describe("the code's text", native, driver.Code().GetText(box));
+    }
+    return failures;
+}
+
+std::string CheckChanges(const ChangeRecorder& recorder, Box box, int expected) {
+    const std::vector<std::string> wanted(static_cast<std::size_t>(expected), NameOf(box));
+    if (recorder.changes == wanted) {
+        return {};
+    }
+    std::string got;
+    for (const std::string& change : recorder.changes) {
+        got += change + " ";
+    }
+    return "Change events: expected " + std::to_string(expected) + " of " + NameOf(box) + ", got " + got + "; ";
+}
+
+}  // namespace
+
+std::vector<std::u16string_view> Keys(std::u16string_view input) {
+    std::vector<std::u16string_view> keys;
+    for (std::size_t at = 0; at < input.size();) {
+        const bool pair = at + 1 < input.size() && ((input[at] >= 0xD800 && input[at] <= 0xDBFF) ||
+                                                    (input[at] == u'\r' && input[at + 1] == u'\n'));
+        const std::size_t length = pair ? 2 : 1;
+        keys.push_back(input.substr(at, length));
+        at += length;
+    }
+    return keys;
+}
+
+std::string CaseId(const char* name) {
+    std::string id;
+    for (const char* c = name; *c != '\0'; ++c) {
+        id += (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_';
+    }
+    return id;
+}
+
+std::string Shown(std::u16string_view text) {
+    std::string shown;
+    for (const char16_t unit : text) {
+        if (unit == u'\r') {
+            shown += "\\r";
+        } else if (unit == u'\n') {
+            shown += "\\n";
+        } else if (unit >= 0x20 && unit < 0x7F) {
+            shown += static_cast<char>(unit);
+        } else {
+            shown += "<" + std::to_string(unit) + ">";
+        }
+    }
+    return shown;
+}
+
+std::string RunRouteCase(WindowDriver& driver, ChangeRecorder& recorder, const RouteCase& route) {
+    Prepare(driver, recorder, route.box, route.before, route.selection);
+    driver.Carry(route.act, route.input);
+    return CheckText(driver, route.box, route.after) + CheckChanges(recorder, route.box, route.changes);
+}
+
+std::string RunWriteCase(WindowDriver& driver, ChangeRecorder& recorder, const WriteCase& write) {
+    Prepare(driver, recorder, write.box, write.before, write.selection);
+    driver.Code().SetText(write.box, Text(write.written));
+    // Counted at once: the Change comes inside the call.
+    std::string failures =
+        CheckChanges(recorder, write.box, write.changes) + CheckText(driver, write.box, write.written);
+    const Selection selection = driver.NativeSelection(write.box);
+    if (selection != write.selectionAfter) {
+        failures +=
+            "selection: expected " + ShownSelection(write.selectionAfter) + ", got " + ShownSelection(selection) + "; ";
+    }
+    return failures;
+}
+
+std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    driver.Select(txtd(0), {0, 0});
+    driver.Select(txtH(1), {0, 0});
+    driver.LeaveAndComeBack();
+    driver.Select(txtH(1), {0, 0});
+    const std::vector<std::string> expected = {NameOf(txtd(0)), NameOf(txtH(1))};
+    if (recorder.gotFocus == expected) {
+        return {};
+    }
+    std::string got;
+    for (const std::string& box : recorder.gotFocus) {
+        got += box + " ";
+    }
+    return "GotFocus events: expected txtd(0) txtH(1), got " + got;
+}

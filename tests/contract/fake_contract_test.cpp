@@ -1,0 +1,102 @@
+// The contract suite on the in-memory window.
+#include "brenlo_window.h"
+#include "fake_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class FakeDriver final : public WindowDriver {
+public:
+    explicit FakeDriver(FakeWindow& window) : window_(window) {}
+
+    Controls& Code() override { return window_; }
+    void Select(Box box, Selection selection) override {
+        window_.Focus(box);
+        window_.Select(box, selection);
+        focus_ = box;
+    }
+    void LeaveAndComeBack() override { window_.Focus(focus_); }
+    void Carry(Act act, std::u16string_view input) override;
+    Text NativeText(Box box) override { return window_.TextOf(box); }
+    Selection NativeSelection(Box box) override { return window_.SelectionOf(box); }
+
+private:
+    // The selection as a range, from its start to its end.
+    [[nodiscard]] TextEdit Selected(std::u16string_view inserted) const {
+        const Selection s = window_.SelectionOf(focus_);
+        return {std::min(s.anchor, s.position), std::max(s.anchor, s.position), Text(inserted)};
+    }
+    void Delete(Deletion deletion) {
+        const TextEdit selected = Selected({});
+        window_.Edit(focus_, EntryRoute::Deleted,
+                     ProposedDeletion(window_.TextOf(focus_), selected.from, selected.to, deletion));
+    }
+
+    FakeWindow& window_;
+    Box focus_ = txtd(0);
+};
+
+void FakeDriver::Carry(Act act, std::u16string_view input) {
+    switch (act) {
+    case Act::Type:
+    case Act::TypeThenUndo:
+        for (const std::u16string_view key : Keys(input)) {
+            window_.Edit(focus_, EntryRoute::Typed, Selected(key));
+        }
+        if (act == Act::TypeThenUndo) {
+            window_.Undo(focus_);
+        }
+        break;
+    case Act::Paste:
+        window_.Edit(focus_, EntryRoute::Pasted, Selected(input));
+        break;
+    case Act::Outside:
+        window_.Edit(focus_, EntryRoute::Outside, {0, window_.TextOf(focus_).size(), Text(input)});
+        break;
+    case Act::Backspace:
+        Delete(Deletion::Backwards);
+        break;
+    case Act::Delete:
+        Delete(Deletion::Forwards);
+        break;
+    case Act::Cut:
+        Delete(Deletion::Selection);
+        break;
+    }
+}
+
+class FakeContract : public testing::Test {
+protected:
+    FakeContract() { window.Bind(recorder); }
+
+    FakeWindow window{BrenloWindow()};
+    ChangeRecorder recorder;
+    FakeDriver driver{window};
+};
+
+class FakeRoutes : public FakeContract, public testing::WithParamInterface<RouteCase> {};
+class FakeWrites : public FakeContract, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(FakeRoutes, FollowTheContract) {
+    EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_P(FakeWrites, FollowTheContract) {
+    EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
+}
+
+TEST_F(FakeContract, GotFocusOnlyWhenTheFocusEnters) {
+    EXPECT_EQ(RunFocusCase(driver, recorder), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contract, FakeRoutes, testing::ValuesIn(kRouteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contract, FakeWrites, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
+
+}  // namespace

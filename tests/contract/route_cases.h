@@ -1,0 +1,64 @@
+#pragma once
+
+// The contract of a box, as one table that every window runs: each case
+// writes a box's first text through the window's code, selects in the native
+// control, carries out one route on it natively and reads the result back from
+// the native control. A window joins by giving a WindowDriver (window_driver.h).
+
+#include "controls.h"
+#include "native_controls.h"
+
+#include <cstdint>
+#include <string_view>
+
+enum class Act : std::uint8_t {
+    Type,          // one key press for each character of the input; "\r\n" is Enter
+    Paste,         // the input on the clipboard, then the paste command
+    Outside,       // an assistive tool or another program writes the whole input, in-process
+    Backspace,     // the key, once
+    Delete,        // the key, once
+    Cut,           // the cut command
+    TypeThenUndo,  // typed as Type, then the undo command
+};
+
+struct RouteCase {
+    const char* name;
+    Box box;  // MaxLength 3 for txtd, 2 for txtH
+    std::u16string_view before;
+    Selection selection;  // in UTF-16 units, line breaks as CR LF
+    Act act;
+    std::u16string_view input;
+    std::u16string_view after;
+    int changes;  // Change events of the box
+};
+
+// clang-format off
+inline constexpr RouteCase kRouteCases[] = {
+    {"a key into a full box", txtd(0), u"255", {3, 3}, Act::Type, u"1", u"255", 0},
+    {"keys up to MaxLength", txtd(0), u"", {0, 0}, Act::Type, u"7891", u"789", 3},
+    {"a key over the selection", txtH(0), u"FF", {0, 1}, Act::Type, u"1", u"1F", 1},
+    {"an emoji with one unit of room", txtd(1), u"12", {2, 2}, Act::Type, u"\U0001F600", u"12", 0},
+    {"an emoji with room", txtd(1), u"1", {1, 1}, Act::Type, u"\U0001F600", u"1\U0001F600", 1},
+    {"an emoji over one unit of a full box", txtd(1), u"255", {0, 1}, Act::Type, u"\U0001F600", u"255", 0},
+    {"a soft hyphen into a full box", txtd(2), u"255", {3, 3}, Act::Type, u"\u00AD", u"255", 0},
+    {"a zero-width joiner with room", txtH(2), u"F", {1, 1}, Act::Type, u"\u200D", u"F\u200D", 1},
+    {"Enter with one unit of room", txtd(0), u"10", {2, 2}, Act::Type, u"\r\n", u"10", 0},
+    {"Enter with two units of room", txtd(0), u"1", {1, 1}, Act::Type, u"\r\n", u"1\r\n", 1},
+    {"a paste cut before a CR LF", txtd(0), u"", {0, 0}, Act::Paste, u"\r\n\r\n", u"\r\n", 1},
+    {"a paste's lone LF and CR", txtd(0), u"", {0, 0}, Act::Paste, u"1\n2\r3", u"1\r\n", 1},
+    {"a paste cut before a pair", txtd(0), u"1", {1, 1}, Act::Paste, u"7\U0001F600", u"17", 1},
+    {"a paste over the selection", txtH(1), u"FF", {0, 2}, Act::Paste, u"1a2", u"1a", 1},
+    {"a paste of which nothing fits", txtH(1), u"FF", {0, 1}, Act::Paste, u"\r\n", u"FF", 0},
+    {"another program's text, cut", txtd(1), u"12", {2, 2}, Act::Outside, u"1e999", u"1e9", 1},
+    {"another program's CR LF kept whole", txtd(1), u"12", {2, 2}, Act::Outside, u"12\r\n", u"12", 0},
+    {"another program's pair kept whole", txtH(1), u"F", {1, 1}, Act::Outside, u"F\U0001F600", u"F", 0},
+    {"another program's same text", txtd(1), u"12", {2, 2}, Act::Outside, u"12", u"12", 0},
+    {"another program empties the box", txtd(1), u"12", {2, 2}, Act::Outside, u"", u"", 1},
+    {"Backspace after a CR LF", txtd(2), u"1\r\n", {3, 3}, Act::Backspace, u"", u"1", 1},
+    {"Delete before a CR LF", txtd(2), u"1\r\n", {1, 1}, Act::Delete, u"", u"1", 1},
+    {"Backspace after an emoji", txtd(2), u"1\U0001F600", {3, 3}, Act::Backspace, u"", u"1", 1},
+    {"a cut that ends inside a pair", txtd(2), u"1\U0001F600", {0, 2}, Act::Cut, u"", u"", 1},
+    {"undo past MaxLength", txtd(1), u"1e999", {0, 5}, Act::TypeThenUndo, u"7", u"7", 1},
+    {"undo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndo, u"5", u"25", 2},
+};
+// clang-format on

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "controls.h"
+#include "native_controls.h"
+#include "route_cases.h"
+#include "types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a window does for the contract suite: everything through its native
+// controls, as a user, a program or a screen reader would.
+class WindowDriver {
+public:
+    virtual ~WindowDriver() = default;
+
+    // What the window's code calls: the form run time.
+    virtual Controls& Code() = 0;
+    // Puts the focus in the box and selects in it.
+    virtual void Select(Box box, Selection selection) = 0;
+    // The focus leaves the box that has it and comes back to it, as it does
+    // around a message or when the window is activated again.
+    virtual void LeaveAndComeBack() = 0;
+    // Carries out a route on the box that has the focus.
+    virtual void Carry(Act act, std::u16string_view input) = 0;
+    // Read from the native control, not from the run time.
+    virtual Text NativeText(Box box) = 0;
+    virtual Selection NativeSelection(Box box) = 0;
+};
+
+// Records the Change and GotFocus events that reach the window's code.
+class ChangeRecorder final : public FormHandlers {
+public:
+    void txtd_Change(Integer Index) override { changes.push_back(NameOf(txtd(Index))); }
+    void txtd_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtd(Index))); }
+    void txtH_Change(Integer Index) override { changes.push_back(NameOf(txtH(Index))); }
+    void txtH_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtH(Index))); }
+
+    std::vector<std::string> changes;
+    std::vector<std::string> gotFocus;
+};
+
+// A write of the window's code and what must follow it.
+struct WriteCase {
+    const char* name;
+    Box box;
+    std::u16string_view before;
+    Selection selection;
+    std::u16string_view written;
+    int changes;  // raised inside the call
+    Selection selectionAfter;
+};
+
+// clang-format off
+inline constexpr WriteCase kWriteCases[] = {
+    {"the same text raises nothing", txtd(1), u"12", {1, 1}, u"12", 0, {1, 1}},
+    {"another text raises one Change", txtd(1), u"12", {2, 2}, u"34", 1, {2, 2}},
+    {"a rewrite of the same length keeps the selection", txtH(1), u"ab", {0, 1}, u"AB", 1, {0, 1}},
+    {"a write of another length puts the caret at the end", txtH(1), u"ab", {0, 1}, u"1e999", 1, {5, 5}},
+    {"a text past MaxLength goes in whole", txtd(1), u"", {0, 0}, u"1\r\n2\U0001F600", 1, {6, 6}},
+};
+// clang-format on
+
+// Each runs one case on a fresh window bound to `recorder`: what went wrong,
+// or nothing.
+std::string RunRouteCase(WindowDriver& driver, ChangeRecorder& recorder, const RouteCase& route);
+std::string RunWriteCase(WindowDriver& driver, ChangeRecorder& recorder, const WriteCase& write);
+// GotFocus comes once for each box the focus enters, and not when it only
+// comes back.
+std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder);
+
+// The characters of a typed input, one key each: a surrogate pair and a CR LF
+// (Enter) are one key.
+std::vector<std::u16string_view> Keys(std::u16string_view input);
+
+// A case's name as a test framework's identifier: "a_key_into_a_full_box".
+std::string CaseId(const char* name);
+
+// "12\r\n" for a test's report.
+std::string Shown(std::u16string_view text);
