@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The double nearest to digits × 10^exponent, ties to even, as every platform
