@@ -288,7 +288,6 @@ var brenloPage = (function () {
     paint: function (control, red, green, blue) {
       elements[control].style.backgroundColor = 'rgb(' + red + ', ' + green + ', ' + blue + ')';
       var colour = 'red ' + red + ', green ' + green + ', blue ' + blue;
-      elements[control].setAttribute('aria-roledescription', 'colour ' + colour);
       colourNews.textContent = (names[control] || 'Colour') + ': ' + colour;
     },
 
