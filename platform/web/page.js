@@ -7,7 +7,7 @@ var brenloPage = (function () {
   // has Arial's metrics, and every caption and three digits fit with either.
   var FALLBACK_FONTS = '"Liberation Sans", Arial, Helvetica, sans-serif';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
-  var ROUTE_BROWSER = 0;
+  var ROUTE_BROWSER = 0;  // Route::Browser in web_routes.cpp: the browser edits, then tells
 
   var elements = [];
   var names = [];
