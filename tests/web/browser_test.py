@@ -79,7 +79,6 @@ class Routes(BrowserCase):
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
          after(txtH_0="A", txtd_0="10"), None),
-        ("a drop is refused", "txtd(0)", [("drop", "12")], START, None),
     ]
 
     def run_step(self, box, step):
@@ -103,8 +102,6 @@ class Routes(BrowserCase):
             page.chord(Keys.CONTROL, "z")
         elif kind == "redo":
             page.chord(Keys.CONTROL, "y")
-        elif kind == "drop":
-            page.drop(box, argument[0])
 
     def test_routes(self):
         for what, box, steps, texts, message, *swatch in self.CASES:

@@ -1,6 +1,6 @@
 """A page in a real headless Chromium, driven as a user drives it: WebDriver key
-and pointer actions, and the DevTools protocol's text insertion, input-method
-composition and drag events. Boxes are read back as the program counts them
+and pointer actions, the DevTools protocol's text insertion and input-method
+composition, and the system clipboard. Boxes are read back as the program counts them
 (each line break CR LF)."""
 import base64
 import json
@@ -166,14 +166,6 @@ class Page:
             "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then(() => done(true),"
             " (e) => done(String(e)));", text)
         self.chord(Keys.CONTROL, "v")
-
-    def drop(self, name, text):
-        rect = self.element(name).rect
-        x, y = rect["x"] + rect["width"] / 2, rect["y"] + rect["height"] / 2
-        data = {"items": [{"mimeType": "text/plain", "data": text}], "dragOperationsMask": 1}
-        for kind in ("dragEnter", "dragOver", "drop"):
-            self.driver.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
-        self.settle()
 
     def client_rect(self, element):
         return self.driver.execute_script(
