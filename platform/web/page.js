@@ -7,14 +7,17 @@ var brenloPage = (function () {
   // has Arial's metrics, and every caption and three digits fit with either.
   var FALLBACK_FONTS = '"Liberation Sans", Arial, Helvetica, sans-serif';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
-  var ROUTE_BROWSER = 0;  // Route::Browser in web_routes.cpp: the browser edits, then tells
+  // Route in web_routes.cpp: a key the browser keeps, and the edits that the
+  // browser carries out before the program hears of them.
+  var ROUTE_BROWSER = 0, ROUTE_BROWSER_DELETES = 1, ROUTE_BROWSER_COMPOSES = 2, ROUTE_OUTSIDE = 3;
 
   var elements = [];
   var names = [];
   // Each box's text as the program last left it: an edit that the browser
   // makes though it was cancelled (or could not be) is put back to it.
   var shown = [];
-  var browserEdits = false;
+  var browserEdit = null;  // the route of the edit the browser is carrying out
+  var announced = false;  // a beforeinput came before the next input event
   var busy = false;
   var stopped = false;
   var composing = false;
@@ -99,33 +102,31 @@ var brenloPage = (function () {
   }
 
   function onBeforeInput(event) {
+    announced = true;
     var route = ask('brenlo_input_route', [event.inputType]);
-    browserEdits = route === ROUTE_BROWSER && !busy && !stopped;
-    if (browserEdits) {
+    var byBrowser = route === ROUTE_BROWSER_DELETES || route === ROUTE_BROWSER_COMPOSES;
+    browserEdit = byBrowser && !busy && !stopped ? route : null;
+    if (byBrowser && browserEdit !== null) {
       return;
     }
-    if (event.cancelable) {
-      event.preventDefault();
-    }
-    var data = event.data;
-    if (data === null && event.dataTransfer) {
-      data = event.dataTransfer.getData('text/plain');
-    }
-    if (route !== ROUTE_BROWSER) {
-      deliver('brenlo_take_route', [controlOf(event.target), route, data || '']);
+    // An edit the browser makes anyway is announced, and put back.
+    announced = !event.cancelable;
+    event.preventDefault();
+    if (!byBrowser) {
+      deliver('brenlo_take_route', [controlOf(event.target), route, event.data || '']);
     }
   }
 
   function takeBrowserEdit(element) {
     var control = controlOf(element);
-    var expected = browserEdits && !busy && !stopped;
-    browserEdits = false;
-    if (!expected) {
+    var route = busy || stopped ? null : announced ? browserEdit : ROUTE_OUTSIDE;
+    browserEdit = null;
+    announced = false;
+    if (route === null) {
       element.value = shown[control];
       return;
     }
-    shown[control] = element.value;
-    deliver('brenlo_browser_edit', [control, element.value]);
+    deliver('brenlo_browser_edit', [control, route, element.value]);
   }
 
   function onInput(event) {

@@ -1,9 +1,9 @@
 // Every way the browser may change a box, by the `inputType` of its
-// beforeinput event or by key, and what each asks of the box: the one place
-// where the page's events become edits for the form run time.
+// beforeinput event or by key, and the admission route that each is: the one
+// place where the page's events become edits for the window.
 #include "web_routes.h"
 
-#include "box_limits.h"
+#include "admission.h"
 #include "web_window.h"
 
 #include <emscripten/emscripten.h>
@@ -16,10 +16,17 @@ namespace {
 
 WebWindow* served = nullptr;
 
-// What the page's script does with an event: let the browser carry it out
-// (then report the text it left), drop it, or hand it over with its text.
+// What the page's script does with an event: leave a key to the browser;
+// let the browser carry out a deletion (it knows the grapheme, word and line
+// it takes) or a composition (which cannot be cancelled) and then report the
+// text it left, as it does for a write that no beforeinput announced (an
+// assistive tool's, autofill's); or cancel the event and hand it over with
+// its text.
 enum class Route : int {
     Browser = 0,
+    BrowserDeletes,
+    BrowserComposes,
+    Outside,
     Refused,
     Typed,
     LineBreak,
@@ -35,9 +42,7 @@ struct NamedRoute {
     Route route;
 };
 
-// Unknown types change nothing. The browser itself deletes (it knows the
-// grapheme, word and line it deletes) and composes: a composition cannot be
-// cancelled, and its commit is checked once it has ended.
+// Unknown types, a drop among them, change nothing.
 constexpr std::array kInputRoutes{
     NamedRoute{u"insertText", Route::Typed},
     NamedRoute{u"insertLineBreak", Route::LineBreak},
@@ -46,20 +51,20 @@ constexpr std::array kInputRoutes{
     NamedRoute{u"insertFromPasteAsQuotation", Route::Paste},
     NamedRoute{u"insertFromYank", Route::Paste},
     NamedRoute{u"insertReplacementText", Route::Paste},
-    NamedRoute{u"insertCompositionText", Route::Browser},
-    NamedRoute{u"deleteCompositionText", Route::Browser},
-    NamedRoute{u"insertFromComposition", Route::Browser},
-    NamedRoute{u"deleteByCut", Route::Browser},
-    NamedRoute{u"deleteContent", Route::Browser},
-    NamedRoute{u"deleteContentBackward", Route::Browser},
-    NamedRoute{u"deleteContentForward", Route::Browser},
-    NamedRoute{u"deleteWordBackward", Route::Browser},
-    NamedRoute{u"deleteWordForward", Route::Browser},
-    NamedRoute{u"deleteSoftLineBackward", Route::Browser},
-    NamedRoute{u"deleteSoftLineForward", Route::Browser},
-    NamedRoute{u"deleteEntireSoftLine", Route::Browser},
-    NamedRoute{u"deleteHardLineBackward", Route::Browser},
-    NamedRoute{u"deleteHardLineForward", Route::Browser},
+    NamedRoute{u"insertCompositionText", Route::BrowserComposes},
+    NamedRoute{u"deleteCompositionText", Route::BrowserComposes},
+    NamedRoute{u"insertFromComposition", Route::BrowserComposes},
+    NamedRoute{u"deleteByCut", Route::BrowserDeletes},
+    NamedRoute{u"deleteContent", Route::BrowserDeletes},
+    NamedRoute{u"deleteContentBackward", Route::BrowserDeletes},
+    NamedRoute{u"deleteContentForward", Route::BrowserDeletes},
+    NamedRoute{u"deleteWordBackward", Route::BrowserDeletes},
+    NamedRoute{u"deleteWordForward", Route::BrowserDeletes},
+    NamedRoute{u"deleteSoftLineBackward", Route::BrowserDeletes},
+    NamedRoute{u"deleteSoftLineForward", Route::BrowserDeletes},
+    NamedRoute{u"deleteEntireSoftLine", Route::BrowserDeletes},
+    NamedRoute{u"deleteHardLineBackward", Route::BrowserDeletes},
+    NamedRoute{u"deleteHardLineForward", Route::BrowserDeletes},
     NamedRoute{u"historyUndo", Route::Undo},
     NamedRoute{u"historyRedo", Route::Redo},
 };
@@ -82,30 +87,11 @@ Route KeyRoute(std::u16string_view key, int modifiers) {
     return Route::Browser;
 }
 
-// How much of `insertion` goes in: a key's text whole or not at all, a paste
-// cut to what fits. Nothing else of the box's rules is decided here.
-std::size_t Admitted(Route route, std::u16string_view insertion, std::size_t room) {
-    const std::size_t fits = FittingLength(insertion, room);
-    return route == Route::Paste || fits == insertion.size() ? fits : 0;
-}
-
-void Insert(std::size_t control, Route route, std::u16string_view data) {
-    Text insertion = route == Route::LineBreak ? Text(u"\r\n") : WithCrLfLineBreaks(data);
-    if (!served->MultiLine(control)) {
-        const std::size_t lineEnd = insertion.find(u'\r');
-        if (route == Route::LineBreak || lineEnd == 0) {
-            return;
-        }
-        insertion.resize(std::min(insertion.size(), lineEnd));
-    }
+// The selection replaced by `inserted`.
+TextEdit OverSelection(std::size_t control, std::u16string_view inserted) {
     const Selection selection = served->BoxSelection(control);
-    const std::size_t from = std::min(selection.anchor, selection.position);
-    const std::size_t to = std::max(selection.anchor, selection.position);
-    const std::size_t room = RoomIn(served->BoxText(control).size(), to - from, served->MaxLength(control));
-    const std::size_t kept = Admitted(route, insertion, room);
-    if (kept > 0) {
-        served->UserEdit(control, from, to, std::u16string_view(insertion).substr(0, kept));
-    }
+    return {std::min(selection.anchor, selection.position), std::max(selection.anchor, selection.position),
+            Text(inserted)};
 }
 
 }  // namespace
@@ -141,9 +127,13 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
     }
     switch (taken) {
     case Route::Typed:
+        served->Edit(place, EntryRoute::Typed, OverSelection(place, {data, length}));
+        break;
     case Route::LineBreak:
+        served->Edit(place, EntryRoute::Typed, OverSelection(place, u"\r\n"));
+        break;
     case Route::Paste:
-        Insert(place, taken, {data, length});
+        served->Edit(place, EntryRoute::Pasted, OverSelection(place, {data, length}));
         break;
     case Route::Undo:
     case Route::Redo:
@@ -154,9 +144,14 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, const char16_t* pageText, std::size_t length) {
+// The browser has deleted, composed or been written to: `pageText` is what the element holds now.
+EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route, const char16_t* pageText, std::size_t length) {
     if (control >= 0 && served->IsBox(static_cast<std::size_t>(control))) {
-        served->BrowserEdit(static_cast<std::size_t>(control), {pageText, length});
+        const auto taken = static_cast<Route>(route);
+        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Pasted
+                                 : taken == Route::Outside       ? EntryRoute::Outside
+                                                                 : EntryRoute::Deleted;
+        served->BrowserEdit(static_cast<std::size_t>(control), entry, {pageText, length});
     }
 }
 

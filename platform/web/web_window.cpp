@@ -36,23 +36,18 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
     : runtime_(description, *this, messageTitle), boxes_(description.controls.size()) {
     brenlo_dom_form(pageTitle.data(), pageTitle.size(), description.caption.data(), description.caption.size(),
                     Pixels(description.clientWidth), Pixels(description.clientHeight));
-    std::vector<std::pair<int, std::size_t>> tabStops;
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
-        const ControlDescription& entry = description.controls[control];
-        BuildControl(control, entry);
-        if (entry.kind != ControlClass::Label) {
-            tabStops.emplace_back(entry.tabIndex, control);
-        }
+        BuildControl(control, description.controls[control]);
     }
-    // The focus goes round the tab stops by TabIndex and starts at the lowest.
-    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& stop : tabStops) {
-        tabOrder_.push_back(stop.second);
+    for (const std::size_t control : runtime_.TabOrder()) {
+        if (description.controls[control].kind != ControlClass::Label) {
+            tabStops_.push_back(control);
+        }
     }
     formCode_ = createFormCode(runtime_);
     runtime_.Bind(*formCode_);
-    if (!tabOrder_.empty()) {
-        FocusControl(tabOrder_.front());
+    if (const std::optional<std::size_t> first = runtime_.FirstFocus()) {
+        FocusControl(*first);
     }
 }
 
@@ -69,7 +64,7 @@ void WebWindow::BuildControl(std::size_t control, const ControlDescription& entr
                           entry.accessibleDescription.data(), entry.accessibleDescription.size());
     switch (entry.kind) {
     case ControlClass::TextBox:
-        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text)), entry.maxLength, entry.multiLine};
+        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text)), {entry.maxLength, entry.multiLine}};
         ReplaceInBox(control, 0, 0, entry.text, false);
         break;
     case ControlClass::Label:
@@ -83,62 +78,64 @@ void WebWindow::BuildControl(std::size_t control, const ControlDescription& entr
     }
 }
 
-void WebWindow::UserEdit(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text) {
+void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
     BoxState& box = *boxes_[control];
-    const Text old = box.text;
-    box.text.replace(from, to - from, text);
-    const Text page = PageTextOf(text);
-    brenlo_dom_replace(static_cast<int>(control), PageIndex(old, from), PageIndex(old, to), page.data(), page.size());
-    const Selection caret{from + text.size(), from + text.size()};
-    SelectInBox(control, caret);
-    box.history.Record(box.text, caret);
-    runtime_.BoxChanged(control);
-}
-
-void WebWindow::BrowserEdit(std::size_t control, std::u16string_view pageText) {
-    BoxState& box = *boxes_[control];
-    Text now = TextOfPage(pageText);
-    if (now == box.text) {
+    const std::optional<TextEdit> admitted = Admit(box.rules, box.text, route, std::move(proposed));
+    if (!admitted) {
         return;
     }
-    box.text = std::move(now);
-    box.history.Record(box.text, BoxSelection(control));
-    runtime_.BoxChanged(control);
+    Apply(control, *admitted);
+    const std::size_t caret = admitted->from + admitted->inserted.size();
+    SelectInBox(control, {caret, caret});
+    box.history.Record(box.text, {caret, caret});
+    runtime_.BoxEdited(control, box.text);
+}
+
+void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
+    BoxState& box = *boxes_[control];
+    const Text page = PageTextOf(box.text);
+    brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(pageText.size()), page.data(), page.size());
+    Edit(control, route, DifferenceOf(box.text, TextOfPage(pageText)));
 }
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {
     BoxState& box = *boxes_[control];
-    if (const std::optional<BoxHistory::Step> step = redo ? box.history.Redo() : box.history.Undo()) {
-        ShowStep(control, *step);
-        runtime_.BoxChanged(control);
+    const std::optional<BoxHistory::Step> step = redo ? box.history.Redo() : box.history.Undo();
+    if (!step) {
+        return;
     }
+    const std::optional<TextEdit> admitted =
+        Admit(box.rules, box.text, EntryRoute::History, {0, box.text.size(), step->text});
+    if (!admitted) {
+        redo ? box.history.Undo() : box.history.Redo();  // the step stays to be taken
+        return;
+    }
+    Apply(control, *admitted);
+    SelectInBox(control, step->selection);
+    runtime_.BoxEdited(control, box.text);
 }
 
-void WebWindow::ShowStep(std::size_t control, const BoxHistory::Step& step) {
+void WebWindow::Apply(std::size_t control, const TextEdit& edit) {
     BoxState& box = *boxes_[control];
-    const Text page = PageTextOf(step.text);
-    brenlo_dom_replace(static_cast<int>(control), 0, PageIndex(box.text, box.text.size()), page.data(), page.size());
-    box.text = step.text;
-    SelectInBox(control, step.selection);
+    const Text page = PageTextOf(edit.inserted);
+    brenlo_dom_replace(static_cast<int>(control), PageIndex(box.text, edit.from), PageIndex(box.text, edit.to),
+                       page.data(), page.size());
+    box.text.replace(edit.from, edit.to - edit.from, edit.inserted);
 }
 
 void WebWindow::MoveFocus(bool forward) {
-    if (tabOrder_.empty()) {
+    if (tabStops_.empty()) {
         return;
     }
-    const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), focus_.value_or(tabOrder_.front()));
-    const auto index = static_cast<std::size_t>(at - tabOrder_.begin());
-    const std::size_t count = tabOrder_.size();
-    FocusControl(tabOrder_[forward ? (index + 1) % count : (index + count - 1) % count]);
+    const auto at = std::find(tabStops_.begin(), tabStops_.end(), focus_.value_or(tabStops_.front()));
+    const auto index = static_cast<std::size_t>(at - tabStops_.begin());
+    const std::size_t count = tabStops_.size();
+    FocusControl(tabStops_[forward ? (index + 1) % count : (index + count - 1) % count]);
 }
 
 void WebWindow::FocusEntered(std::size_t control) {
     focus_ = control;
     runtime_.FocusEntered(control);
-}
-
-std::u16string_view WebWindow::BoxText(std::size_t control) {
-    return boxes_[control]->text;
 }
 
 void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,

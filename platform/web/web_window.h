@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admission.h"
 #include "box_history.h"
 #include "form_runtime.h"
 #include "native_controls.h"
@@ -14,10 +15,10 @@
 struct ControlDescription;
 struct FormDescription;
 
-// The window as elements of the page, built from its description. The shared
-// form run time keeps the rules of the boxes; this window holds each box's
-// text (line breaks as CR LF, where the page keeps one LF) and its undo steps,
-// and carries out the run time's requests on the elements.
+// The window as elements of the page, built from its description. Admit and
+// the shared form run time keep the rules of the boxes; this window holds each
+// box's text (line breaks as CR LF, where the page keeps one LF) and its undo
+// steps, puts every edit to Admit and carries out the answer on the elements.
 class WebWindow final : public NativeControls {
 public:
     using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
@@ -27,23 +28,21 @@ public:
 
     [[nodiscard]] FormRuntime& runtime() { return runtime_; }
     [[nodiscard]] bool IsBox(std::size_t control) const { return control < boxes_.size() && boxes_[control]; }
-    [[nodiscard]] int MaxLength(std::size_t control) const { return boxes_[control]->maxLength; }
-    [[nodiscard]] bool MultiLine(std::size_t control) const { return boxes_[control]->multiLine; }
-
-    // The user's edit, carried out for the browser: `text` replaces the units
-    // [from, to), the caret follows it, and the run time hears of the change.
-    void UserEdit(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text);
+    // The user's edit by `route`: what Admit lets in goes in, the caret after
+    // it, and the run time hears the box's new text.
+    void Edit(std::size_t control, EntryRoute route, TextEdit proposed);
     // The browser changed the box itself (a deletion, an input method's
-    // commit): `pageText` is what the element now holds.
-    void BrowserEdit(std::size_t control, std::u16string_view pageText);
-    // Undo or redo in a box, as its own steps say.
+    // commit): `pageText` is what the element now holds. It is put back and
+    // the difference goes through Edit.
+    void BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText);
+    // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
+    [[nodiscard]] std::u16string_view BoxText(std::size_t control) const { return boxes_[control]->text; }
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
     void MoveFocus(bool forward);
     // The user put the focus in a control.
     void FocusEntered(std::size_t control);
 
-    std::u16string_view BoxText(std::size_t control) override;
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       bool joinsUserEdit) override;
     Selection BoxSelection(std::size_t control) override;
@@ -57,17 +56,16 @@ private:
     struct BoxState {
         Text text;
         BoxHistory history;
-        int maxLength;
-        bool multiLine;
+        BoxRules rules;
     };
 
     void BuildControl(std::size_t control, const ControlDescription& entry);
-    // Shows a text in place of the box's whole text, as an undo step does.
-    void ShowStep(std::size_t control, const BoxHistory::Step& step);
+    // Carries out an admitted edit on the element and the box's text.
+    void Apply(std::size_t control, const TextEdit& edit);
 
     FormRuntime runtime_;
     std::vector<std::optional<BoxState>> boxes_;  // by place in the description
-    std::vector<std::size_t> tabOrder_;
+    std::vector<std::size_t> tabStops_;           // the run time's tab order, without the labels
     std::optional<std::size_t> focus_;
     std::unique_ptr<FormHandlers> formCode_;
 };
