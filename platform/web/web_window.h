@@ -37,7 +37,6 @@ public:
     void BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText);
     // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
-    [[nodiscard]] std::u16string_view BoxText(std::size_t control) const { return boxes_[control]->text; }
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
     void MoveFocus(bool forward);
     // The user put the focus in a control.
