@@ -54,8 +54,8 @@ std::string TableJson() {
     for (const RouteCase& route : kRouteCases) {
         json += std::string(&route == kRouteCases ? "" : ",") + "{\"name\":\"" + route.name +
                 "\",\"box\":" + BoxJson(route.box) + ",\"before\":" + Units(route.before) +
-                ",\"selection\":" + SelectionJson(route.selection) + ",\"act\":" +
-                std::to_string(static_cast<int>(route.act)) + ",\"input\":" + Units(route.input) +
+                ",\"selection\":" + SelectionJson(route.selection) +
+                ",\"act\":" + std::to_string(static_cast<int>(route.act)) + ",\"input\":" + Units(route.input) +
                 ",\"after\":" + Units(route.after) + ",\"changes\":" + std::to_string(route.changes) + "}";
     }
     json += "],\"writes\":[";
