@@ -6,6 +6,6 @@ add_compile_options(
 if(WIN32)
     # A PE header carries the link time unless told not to.
     add_link_options(-Wl,--no-insert-timestamp)
-else()
+elseif(NOT EMSCRIPTEN)
     add_link_options(-Wl,--build-id=sha1)
 endif()

@@ -50,6 +50,19 @@ TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_
     return {from, to, {}};
 }
 
+TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < shorter && before[head] == after[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    return {head, before.size() - tail, Text(after.substr(head, after.size() - head - tail))};
+}
+
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed) {
     Widen(text, proposed);
     if (route == EntryRoute::Deleted) {

@@ -34,6 +34,10 @@ enum class Deletion : std::uint8_t { Backwards, Forwards, Selection };
 // the caret or Delete's unit after it (Admit widens it to whole characters).
 TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_t to, Deletion deletion);
 
+// The edit that turns `before` into `after`, as small as their shared start
+// and end allow: what a window that only learns the new text proposes.
+TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after);
+
 // What the window description says of a box that bears on its text.
 struct BoxRules {
     int maxLength = 0;  // 0: no limit

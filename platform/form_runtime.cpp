@@ -1,5 +1,6 @@
 #include "form_runtime.h"
 
+#include "admission.h"
 #include "native_controls.h"
 #include "runtime_error.h"
 #include "window_description.h"
@@ -13,20 +14,6 @@ namespace {
 
 Text Widened(std::string_view ascii) {
     return Text(ascii.begin(), ascii.end());
-}
-
-// The units that two texts share at their start and, after that, at their end.
-std::pair<std::size_t, std::size_t> CommonEnds(std::u16string_view a, std::u16string_view b) {
-    const std::size_t shorter = std::min(a.size(), b.size());
-    std::size_t head = 0;
-    while (head < shorter && a[head] == b[head]) {
-        ++head;
-    }
-    std::size_t tail = 0;
-    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
-        ++tail;
-    }
-    return {head, tail};
 }
 
 // Restores an optional to its value before a scope.
@@ -86,9 +73,13 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     for (std::size_t place = 0; place < tabOrder_.size(); ++place) {
         tabOrder_[place] = place;
     }
-    std::ranges::stable_sort(tabOrder_, {}, [&](std::size_t place) { return description.controls[place].tabIndex; });
-    const auto first = std::ranges::find_if(
-        tabOrder_, [&](std::size_t place) { return description.controls[place].kind != ControlClass::Label; });
+    // Iterator forms: Emscripten's libc++ has no ranges algorithms.
+    std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [&](std::size_t a, std::size_t b) {
+        return description.controls[a].tabIndex < description.controls[b].tabIndex;
+    });
+    const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(), [&](std::size_t place) {
+        return description.controls[place].kind != ControlClass::Label;
+    });
     if (first != tabOrder_.end()) {
         firstFocus_ = *first;
     }
@@ -141,13 +132,10 @@ void FormRuntime::SetText(Box box, const Text& text) {
         text.size() == old.size() ? native_.BoxSelection(slot.control) : Selection{text.size(), text.size()};
     // Only the part that differs is replaced: the native control lays out the
     // least, and an upper-case write-back touches just the letters it changes.
-    const auto [head, tail] = CommonEnds(old, text);
-    const std::size_t replaced = old.size() - tail;  // the view ends with the write
+    const TextEdit edit = DifferenceOf(old, text);  // the view ends with the write
     {
         const ScopedValue writing(writing_, slot.control);
-        native_.ReplaceInBox(slot.control, head, replaced,
-                             std::u16string_view(text).substr(head, text.size() - head - tail),
-                             editing_ == slot.control);
+        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, editing_ == slot.control);
     }
     native_.SelectInBox(slot.control, selection);
     slot.seen = text;

@@ -1,13 +1,14 @@
 #include "number_routines.h"
 
+#include "exact_decimal.h"
 #include "runtime_error.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,77 +70,86 @@ double ReadRadixDigits(NumberCursor& cursor, int radix) {
     return value;
 }
 
-// Short runs of digits, the usual case, are read exactly on the spot; anything
-// else goes as plain ASCII to from_chars, which is exact and, unlike strtod,
-// ignores the locale that a toolkit may have set.
-double ReadDecimal(std::u16string_view text, NumberCursor& cursor, bool shortcuts) {
-    const bool negative = cursor.Peek() == u'-';
-    if (negative || cursor.Peek() == u'+') {
-        cursor.Advance();
-    }
-
-    const std::size_t mantissaBegin = cursor.Position();
-    int integerDigits = 0;
-    int firstNonZero = -1;  // index among all digits, for the overflow direction
-    int digitCount = 0;
+// The digits of a decimal number, without leading zeros and cut to what an
+// exact reading needs, with the power of ten that scales them.
+struct DecimalMantissa {
+    std::string digits;
+    long exponent = 0;
+    int digitCount = 0;  // as typed, leading zeros included
     bool seenPoint = false;
-    std::uint64_t smallWhole = 0;
+    std::uint64_t smallWhole = 0;  // the digits' value while there are at most fifteen
+};
+
+DecimalMantissa ScanMantissa(NumberCursor& cursor) {
+    DecimalMantissa mantissa;
+    bool droppedNonZero = false;
     for (char16_t unit = cursor.Peek();; unit = cursor.Peek()) {
         if (unit >= u'0' && unit <= u'9') {
-            if (firstNonZero < 0 && unit != u'0') {
-                firstNonZero = digitCount;
+            ++mantissa.digitCount;
+            mantissa.smallWhole = mantissa.smallWhole * 10 + static_cast<unsigned>(unit - u'0');
+            if (mantissa.digits.empty() && unit == u'0') {
+                mantissa.exponent -= mantissa.seenPoint ? 1 : 0;
+            } else if (mantissa.digits.size() < kExactDecimalDigits) {
+                mantissa.digits.push_back(static_cast<char>(unit));
+                mantissa.exponent -= mantissa.seenPoint ? 1 : 0;
+            } else {
+                droppedNonZero = droppedNonZero || unit != u'0';
+                mantissa.exponent += mantissa.seenPoint ? 0 : 1;
             }
-            ++digitCount;
-            integerDigits += seenPoint ? 0 : 1;
-            smallWhole = smallWhole * 10 + static_cast<unsigned>(unit - u'0');
-        } else if (unit == u'.' && !seenPoint) {
-            seenPoint = true;
+        } else if (unit == u'.' && !mantissa.seenPoint) {
+            mantissa.seenPoint = true;
         } else {
             break;
         }
         cursor.Advance();
     }
-    const std::size_t mantissaEnd = cursor.Position();
-    if (digitCount == 0) {
+    if (droppedNonZero) {
+        // A non-zero tail only tips a halfway value upwards: one more digit says so.
+        mantissa.digits.push_back('1');
+        --mantissa.exponent;
+    }
+    return mantissa;
+}
+
+// The exponent after E or e, capped far beyond any double to keep sums in range;
+// nothing when no digit follows.
+std::optional<long> ScanExponent(NumberCursor& cursor) {
+    if (!cursor.TakeEither(u'E', u'e')) {
+        return std::nullopt;
+    }
+    const bool negative = cursor.Peek() == u'-';
+    if (negative || cursor.Peek() == u'+') {
+        cursor.Advance();
+    }
+    constexpr long kExponentCap = 1'000'000;
+    std::optional<long> exponent;
+    for (char16_t unit = cursor.Peek(); unit >= u'0' && unit <= u'9'; unit = cursor.Peek()) {
+        exponent = std::min(exponent.value_or(0) * 10 + (unit - u'0'), kExponentCap);
+        cursor.Advance();
+    }
+    if (exponent && negative) {
+        *exponent = -*exponent;
+    }
+    return exponent;
+}
+
+// Short runs of plain digits, the usual case, are read on the spot; anything
+// else is read exactly by the same code on every platform, without the C
+// library, whose strtod follows the locale that a toolkit may have set.
+double ReadDecimal(NumberCursor& cursor, bool shortcuts) {
+    const bool negative = cursor.Peek() == u'-';
+    if (negative || cursor.Peek() == u'+') {
+        cursor.Advance();
+    }
+    const DecimalMantissa mantissa = ScanMantissa(cursor);
+    if (mantissa.digitCount == 0) {
         return 0.0;
     }
-
-    long exponent = 0;
-    bool hasExponent = false;
-    if (cursor.TakeEither(u'E', u'e')) {
-        const bool negativeExponent = cursor.Peek() == u'-';
-        if (negativeExponent || cursor.Peek() == u'+') {
-            cursor.Advance();
-        }
-        constexpr long kExponentCap = 1'000'000;  // far beyond any double; keeps the sum in range
-        for (char16_t unit = cursor.Peek(); unit >= u'0' && unit <= u'9'; unit = cursor.Peek()) {
-            hasExponent = true;
-            exponent = std::min(exponent * 10 + (unit - u'0'), kExponentCap);
-            cursor.Advance();
-        }
-        exponent = negativeExponent ? -exponent : exponent;
-    }
-
-    double magnitude = 0.0;
+    const std::optional<long> exponent = ScanExponent(cursor);
     // Fifteen digits always fit a uint64 and convert to a double exactly.
-    if (shortcuts && !seenPoint && !hasExponent && digitCount <= 15) {
-        magnitude = static_cast<double>(smallWhole);
-    } else {
-        std::string ascii;
-        for (const char16_t unit : text.substr(mantissaBegin, mantissaEnd - mantissaBegin)) {
-            if ((unit >= u'0' && unit <= u'9') || unit == u'.') {
-                ascii.push_back(static_cast<char>(unit));
-            }
-        }
-        if (hasExponent) {
-            ascii += 'e' + std::to_string(exponent);
-        }
-        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), magnitude);
-        if (error == std::errc::result_out_of_range) {
-            const bool huge = firstNonZero >= 0 && integerDigits - firstNonZero + exponent > 0;
-            magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
-        }
-    }
+    const double magnitude = shortcuts && !mantissa.seenPoint && !exponent && mantissa.digitCount <= 15
+                                 ? static_cast<double>(mantissa.smallWhole)
+                                 : ExactDecimal(mantissa.digits, mantissa.exponent + exponent.value_or(0));
     return negative ? -magnitude : magnitude;
 }
 
@@ -154,7 +164,7 @@ double Scan(std::u16string_view text, bool shortcuts) {
         }
         return 0.0;
     }
-    return ReadDecimal(text, cursor, shortcuts);
+    return ReadDecimal(cursor, shortcuts);
 }
 
 }  // namespace

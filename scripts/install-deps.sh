@@ -24,6 +24,8 @@ packages=(
   # the Windows build and its tests (xclip, above, fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils
+  # the page in the browser: the WebAssembly compiler, and Chromium driven headless through WebDriver
+  emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the release into dist/: the Debian package, the 32-bit Brenlo.exe, a
-# zip for Windows (Brenlo.exe, LICENSE, README.txt) and SHA256SUMS. Dates come
+# zip for Windows (Brenlo.exe, LICENSE, README.txt), the page Brenlo.html and
+# SHA256SUMS. Dates come
 # from the last commit (SOURCE_DATE_EPOCH), so every file repeats bit for bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,10 +17,13 @@ cmake --build --preset release --target deb
 echo "== build Brenlo.exe"
 cmake --preset win32
 cmake --build --preset win32 --target Brenlo
+echo "== build Brenlo.html"
+cmake --preset web
+cmake --build --preset web --target Brenlo
 
 rm -rf dist
 mkdir dist
-cp build-release/packages/brenlo_"$BRENLO_VERSION"-*.deb build-win32/app/Brenlo.exe dist/
+cp build-release/packages/brenlo_"$BRENLO_VERSION"-*.deb build-win32/app/Brenlo.exe build-web/app/Brenlo.html dist/
 
 # The zip: Windows text files end their lines with CR LF.
 zip_root=$(mktemp -d)
@@ -45,6 +49,6 @@ zip_file=$PWD/dist/Brenlo-$BRENLO_VERSION-win32.zip
 # -X leaves out owners and extra dates; TZ=UTC, since zip stores local time.
 (cd "$zip_root" && TZ=UTC zip -X -q "$zip_file" Brenlo.exe LICENSE README.txt)
 
-(cd dist && sha256sum -- *.deb Brenlo.exe *.zip >SHA256SUMS && sha256sum -c SHA256SUMS)
+(cd dist && sha256sum -- *.deb Brenlo.exe *.zip Brenlo.html >SHA256SUMS && sha256sum -c SHA256SUMS)
 echo "== dist/"
 ls -l dist

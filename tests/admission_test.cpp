@@ -78,4 +78,26 @@ TEST(Admit, LetsInWholeCutOrNothingByRoute) {
     }
 }
 
+// A window that learns only the new text proposes the smallest edit; where
+// equal units make it ambiguous, the shared start wins.
+TEST(DifferenceOf, ReplacesOnlyWhatDiffers) {
+    struct Case {
+        std::u16string_view before;
+        std::u16string_view after;
+        TextEdit edit;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"1\r\n", u"1", {1, 3, u""}},
+        {u"255", u"2755", {1, 1, u"7"}},
+        {u"11", u"1", {1, 2, u""}},
+        {u"ab", u"xy", {0, 2, u"xy"}},
+        {u"12", u"12", {2, 2, u""}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(DifferenceOf(c.before, c.after), c.edit) << Shown(c.before) << " -> " << Shown(c.after);
+    }
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -47,6 +49,18 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
         {u"-99999999999999999999", -1e20}, {u"18446744073709551617", 18446744073709551616.0},
         {u"0.1", 0.1}, {u"1e-999", 0}, {u"1e999", kInfinity}, {u"-1e999", -kInfinity},
         {u"1e99999999999999999999", kInfinity}, {u"0e99999", 0},
+        // Correctly rounded where it is hardest: halfway between two doubles, ties
+        // to even, and a tail far beyond the seventeenth digit that tips it up.
+        {u"9007199254740993000000000000000e-15", 9007199254740992.0},
+        {u"9007199254740993000000000000001e-15", 9007199254740994.0},
+        {u"9007199254740995", 9007199254740996.0},
+        {u"1.7976931348623157e308", 1.7976931348623157e308},
+        {u"1.7976931348623158e308", 1.7976931348623157e308}, {u"1.7976931348623159e308", kInfinity},
+        {u"2.2250738585072011e-308", 2.2250738585072011e-308}, {u"2.2250738585072014e-308", 2.2250738585072014e-308},
+        {u"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {u"2.4703282292062328e-324", 4.9406564584124654e-324}, {u"2.4703282292062327e-324", 0},
+        {u"123.456e-2", 1.23456}, {u"0.000001", 1e-6}, {u"1000000000000000000000000.5e-24", 1.0000000000000000000000005},
+        {u"3.14159265358979323846264338327950288419716939937510582097494459", 3.141592653589793},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -57,6 +71,28 @@ TEST(ReadNumber, ReadsTheLeadingNumber) {
     }
     // A number of 400 digits is past the double range too.
     EXPECT_EQ(ReadNumber(std::u16string(400, u'9')), kInfinity);
+    // A halfway value whose deciding digit stands past the digits kept whole.
+    const std::u16string halfway = u"9007199254740993." + std::u16string(1000, u'0');
+    EXPECT_EQ(ReadNumber(halfway), 9007199254740992.0);
+    EXPECT_EQ(ReadNumber(halfway + u"1"), 9007199254740994.0);
+}
+
+TEST(ReadNumber, AgreesWithACorrectlyRoundingReaderOnRandomDecimals) {
+    // The C library's strtod rounds correctly here (the tests set no locale);
+    // the program's own reading must agree with it bit for bit.
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        std::string ascii = std::to_string(random() >> (random() % 64U));
+        if (random() % 4U == 0) {
+            ascii += std::to_string(random());  // past the seventeen digits that a double tells apart
+        }
+        if (random() % 2U == 0) {
+            ascii.insert(random() % (ascii.size() + 1), ".");
+        }
+        ascii += "e" + std::to_string(static_cast<int>(random() % 700U) - 350);
+        const std::u16string text(ascii.begin(), ascii.end());
+        EXPECT_EQ(ReadNumber(text), std::strtod(ascii.c_str(), nullptr)) << ascii;
+    }
 }
 
 TEST(IntegerText, WritesDecimalDigitsWithoutBlankOrLeadingZero) {

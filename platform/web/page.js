@@ -1,0 +1,369 @@
+// The page's side of the window: it makes and changes elements when the
+// program asks (dom_calls.js) and hands the browser's events to the program,
+// one at a time. It decides nothing about a box's text.
+var brenloPage = (function () {
+  'use strict';
+  // Where the font that the description asks for is missing: Liberation Sans
+  // has Arial's metrics, and every caption and three digits fit with either.
+  var FALLBACK_FONTS = '"Liberation Sans", Arial, Helvetica, sans-serif';
+  var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
+  // Route in web_routes.cpp: a key the browser keeps, and the edits that the
+  // browser carries out before the program hears of them.
+  var ROUTE_BROWSER = 0, ROUTE_BROWSER_DELETES = 1, ROUTE_BROWSER_COMPOSES = 2, ROUTE_OUTSIDE = 3;
+
+  var elements = [];
+  var names = [];
+  // Each box's text as the program last left it: an edit that the browser
+  // makes though it was cancelled (or could not be) is put back to it.
+  var shown = [];
+  var browserEdit = null;  // the route of the edit the browser is carrying out
+  var announced = false;  // a beforeinput came before the next input event
+  var busy = false;
+  var stopped = false;
+  var composing = false;
+  var windowElement, client, colourNews, messageLayer;
+
+  function textAt(ptr, length) {
+    var text = '';
+    for (var at = ptr >> 1, end = at + length; at < end; ++at) {
+      text += String.fromCharCode(HEAPU16[at]);
+    }
+    return text;
+  }
+
+  function copyIn(text) {
+    var ptr = _malloc(text.length * 2 + 2);
+    for (var i = 0; i < text.length; ++i) {
+      HEAPU16[(ptr >> 1) + i] = text.charCodeAt(i);
+    }
+    return ptr;
+  }
+
+  // Numbers pass as they are; a text passes as its units and their count.
+  function withArguments(args, use) {
+    var owned = [];
+    var values = [];
+    args.forEach(function (arg) {
+      if (typeof arg === 'string') {
+        var ptr = copyIn(arg);
+        owned.push(ptr);
+        values.push(ptr, arg.length);
+      } else {
+        values.push(arg);
+      }
+    });
+    var release = function () { owned.forEach(function (ptr) { _free(ptr); }); };
+    return use(values, release);
+  }
+
+  function types(values) {
+    return values.map(function () { return 'number'; });
+  }
+
+  // A question the program answers at once.
+  function ask(name, args) {
+    return withArguments(args, function (values, release) {
+      try {
+        return ccall(name, 'number', types(values), values);
+      } finally {
+        release();
+      }
+    });
+  }
+
+  // An event for the program. It may wait for a message to close; until it
+  // is done no other event reaches the program, as on the desktop.
+  function deliver(name, args) {
+    if (busy || stopped) {
+      return;
+    }
+    busy = true;
+    withArguments(args, function (values, release) {
+      var done = function () { release(); busy = false; };
+      var result;
+      try {
+        result = ccall(name, null, types(values), values, {async: true});
+      } catch (error) {
+        done();
+        fail(error);
+        return;
+      }
+      Promise.resolve(result).then(done, function (error) { done(); fail(error); });
+    });
+  }
+
+  function modifiersOf(event) {
+    return (event.ctrlKey ? CTRL : 0) | (event.shiftKey ? SHIFT : 0) | (event.altKey ? ALT : 0) |
+           (event.metaKey ? META : 0);
+  }
+
+  function controlOf(element) {
+    return elements.indexOf(element);
+  }
+
+  function onBeforeInput(event) {
+    announced = true;
+    var route = ask('brenlo_input_route', [event.inputType]);
+    var byBrowser = route === ROUTE_BROWSER_DELETES || route === ROUTE_BROWSER_COMPOSES;
+    browserEdit = byBrowser && !busy && !stopped ? route : null;
+    if (byBrowser && browserEdit !== null) {
+      return;
+    }
+    // An edit the browser makes anyway is announced, and put back.
+    announced = !event.cancelable;
+    event.preventDefault();
+    if (!byBrowser) {
+      deliver('brenlo_take_route', [controlOf(event.target), route, event.data || '']);
+    }
+  }
+
+  function takeBrowserEdit(element) {
+    var control = controlOf(element);
+    var route = busy || stopped ? null : announced ? browserEdit : ROUTE_OUTSIDE;
+    browserEdit = null;
+    announced = false;
+    if (route === null) {
+      element.value = shown[control];
+      return;
+    }
+    deliver('brenlo_browser_edit', [control, route, element.value]);
+  }
+
+  function onInput(event) {
+    if (!event.isComposing && !composing) {
+      takeBrowserEdit(event.target);
+    }
+  }
+
+  function onCompositionEnd(event) {
+    composing = false;
+    takeBrowserEdit(event.target);
+  }
+
+  function onKeyDown(event) {
+    var route = ask('brenlo_key_route', [event.key, modifiersOf(event)]);
+    if (route !== ROUTE_BROWSER) {
+      event.preventDefault();
+      deliver('brenlo_take_route', [controlOf(document.activeElement), route, '']);
+    }
+  }
+
+  function refuse(event) {
+    event.preventDefault();
+  }
+
+  function makeBox(element) {
+    element.spellcheck = false;
+    element.setAttribute('autocomplete', 'off');
+    element.setAttribute('autocapitalize', 'off');
+    element.setAttribute('autocorrect', 'off');
+    element.addEventListener('beforeinput', onBeforeInput);
+    element.addEventListener('input', onInput);
+    element.addEventListener('compositionstart', function () { composing = true; });
+    element.addEventListener('compositionend', onCompositionEnd);
+    // Text neither drags out of a box nor drops into one.
+    element.addEventListener('dragstart', refuse);
+    element.addEventListener('dragover', refuse);
+    element.addEventListener('drop', refuse);
+  }
+
+  function fail(error) {
+    var report = error && error.message ? error.message : String(error);
+    end(1, 'Brenlo stopped: ' + report);
+  }
+
+  function end(exitCode, why) {
+    stopped = true;
+    busy = false;
+    if (messageLayer) {
+      messageLayer.remove();
+      messageLayer = null;
+    }
+    if (windowElement) {
+      windowElement.remove();
+    }
+    var notice = document.createElement('p');
+    notice.id = 'ended';
+    notice.setAttribute('role', 'status');
+    notice.textContent = why || 'Brenlo has ended (exit code ' + exitCode + ').';
+    document.body.appendChild(notice);
+    document.title = document.title + ' (ended)';
+  }
+
+  return {
+    form: function (title, caption, width, height) {
+      document.title = title;
+      windowElement = document.createElement('div');
+      windowElement.className = 'window';
+      var bar = document.createElement('div');
+      bar.className = 'caption';
+      bar.id = 'caption';
+      bar.textContent = caption;
+      client = document.createElement('div');
+      client.className = 'client';
+      client.id = 'client';
+      client.setAttribute('role', 'group');
+      client.setAttribute('aria-labelledby', 'caption');
+      client.style.width = width + 'px';
+      client.style.height = height + 'px';
+      // A press on a label or the window's ground leaves the focus where it was.
+      client.addEventListener('mousedown', function (event) {
+        if (!event.target.hasAttribute('tabindex') && event.target.tagName !== 'TEXTAREA') {
+          event.preventDefault();
+        }
+      });
+      document.addEventListener('keydown', onKeyDown);
+      colourNews = document.createElement('div');
+      colourNews.className = 'unseen';
+      colourNews.id = 'colour-news';
+      colourNews.setAttribute('aria-live', 'polite');
+      windowElement.append(bar, client, colourNews);
+      document.body.appendChild(windowElement);
+    },
+
+    control: function (control, kind, left, top, width, height, align, focusable) {
+      var element = document.createElement(kind === 0 ? 'textarea' : 'div');
+      element.className = ['box', 'label', 'swatch'][kind];
+      element.style.left = left + 'px';
+      element.style.top = top + 'px';
+      element.style.width = width + 'px';
+      element.style.height = height + 'px';
+      element.style.textAlign = ['left', 'right', 'center'][align];
+      element.dataset.control = control;
+      if (kind === 0) {
+        makeBox(element);
+      } else if (kind === 2) {
+        element.setAttribute('role', 'img');
+      }
+      if (focusable) {
+        element.tabIndex = 0;
+        element.addEventListener('focus', function () { deliver('brenlo_focus_entered', [control]); });
+      }
+      elements[control] = element;
+      client.appendChild(element);
+    },
+
+    font: function (control, face, pixelHeight, weight, italic, underline, strikeOut) {
+      var style = elements[control].style;
+      style.fontFamily = '"' + face.replace(/"/g, '') + '", ' + FALLBACK_FONTS;
+      style.fontSize = pixelHeight + 'px';
+      style.fontWeight = weight;
+      style.fontStyle = italic ? 'italic' : 'normal';
+      style.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
+    },
+
+    accessible: function (control, name, description) {
+      var element = elements[control];
+      if (name) {
+        element.setAttribute('aria-label', name);
+        names[control] = name;
+      }
+      if (description) {
+        var described = document.createElement('span');
+        described.id = 'description-' + control;
+        described.className = 'unseen';
+        described.textContent = description;
+        client.appendChild(described);
+        element.setAttribute('aria-describedby', described.id);
+      }
+    },
+
+    caption: function (control, text) {
+      elements[control].textContent = text;
+    },
+
+    replace: function (control, from, to, text) {
+      elements[control].setRangeText(text, from, to, 'preserve');
+      shown[control] = elements[control].value;
+    },
+
+    selection: function (control) {
+      var element = elements[control];
+      return [element.selectionStart, element.selectionEnd, element.selectionDirection === 'backward' ? 1 : 0];
+    },
+
+    select: function (control, start, end, backward) {
+      elements[control].setSelectionRange(start, end, backward ? 'backward' : 'forward');
+    },
+
+    paint: function (control, red, green, blue) {
+      elements[control].style.backgroundColor = 'rgb(' + red + ', ' + green + ', ' + blue + ')';
+      var colour = 'red ' + red + ', green ' + green + ', blue ' + blue;
+      colourNews.textContent = (names[control] || 'Colour') + ': ' + colour;
+    },
+
+    focus: function (control) {
+      elements[control].focus({preventScroll: true});
+    },
+
+    // Resolves once OK, Enter, Space or Escape has closed the message.
+    message: function (title, text) {
+      return new Promise(function (resolve) {
+        var returnTo = document.activeElement;
+        messageLayer = document.createElement('div');
+        messageLayer.className = 'message-layer';
+        var box = document.createElement('div');
+        box.className = 'message';
+        box.setAttribute('role', 'alertdialog');
+        box.setAttribute('aria-modal', 'true');
+        box.setAttribute('aria-labelledby', 'message-title');
+        box.setAttribute('aria-describedby', 'message-text');
+        var heading = document.createElement('div');
+        heading.className = 'message-title';
+        heading.id = 'message-title';
+        heading.textContent = title;
+        var body = document.createElement('p');
+        body.className = 'message-text';
+        body.id = 'message-text';
+        body.textContent = text;
+        var ok = document.createElement('button');
+        ok.type = 'button';
+        ok.textContent = 'OK';
+        box.append(heading, body, ok);
+        messageLayer.appendChild(box);
+        document.body.appendChild(messageLayer);
+        // Nothing else takes the focus while the message is open.
+        var keepFocus = function (event) {
+          if (!box.contains(event.target)) {
+            ok.focus({preventScroll: true});
+          }
+        };
+        var close = function () {
+          document.removeEventListener('focusin', keepFocus, true);
+          document.removeEventListener('keydown', onKey, true);
+          messageLayer.remove();
+          messageLayer = null;
+          if (returnTo && returnTo.focus) {
+            returnTo.focus({preventScroll: true});
+          }
+          resolve();
+        };
+        // Every key goes to the message; only these close it.
+        var onKey = function (event) {
+          event.preventDefault();
+          event.stopPropagation();
+          if (!event.repeat && ['Enter', ' ', 'Escape'].indexOf(event.key) >= 0) {
+            close();
+          }
+        };
+        document.addEventListener('keydown', onKey, true);
+        document.addEventListener('focusin', keepFocus, true);
+        ok.addEventListener('click', close);
+        messageLayer.addEventListener('mousedown', function (event) {
+          if (event.target !== ok) {
+            event.preventDefault();
+          }
+        });
+        ok.focus({preventScroll: true});
+      });
+    },
+
+    textAt: textAt,
+    end: end,
+    fail: fail,
+  };
+})();
+
+Module['onAbort'] = function (what) {
+  brenloPage.fail(what);
+};

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Brenlo.html (the web preset) and runs its tests: the logic's suites
+# compiled to WebAssembly in node, and the page in a headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset web
+cmake --build --preset web
+ctest --preset web
