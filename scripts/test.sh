@@ -55,7 +55,7 @@ sanitizers() {
 fuzz() {
     cmake --preset fuzz
     cmake --build --preset fuzz
-    local corpus
+    # Not local: the step's subshell removes it on exit, after the function returned.
     corpus=$(mktemp -d)
     trap 'rm -rf "$corpus"' EXIT
     build-fuzz/fuzz/brenlo_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "$corpus" 2>&1 |
