@@ -24,6 +24,8 @@ packages=(
   # the Windows build and its tests (xclip, above, fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils
+  # the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest (scripts/test-guest32.sh)
+  qemu-system-x86 debootstrap
 )
 
 missing=()

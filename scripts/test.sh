@@ -30,6 +30,7 @@ bash scripts/check-reproducible.sh
 
 echo "== Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64"
 bash scripts/test-windows.sh
+bash scripts/test-guest32.sh
 
 echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize
