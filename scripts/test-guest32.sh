@@ -32,6 +32,6 @@ BRENLO_SCREENSHOT=/mnt/job/brenlo-win32-guest.png \
 EOF
 started=$SECONDS
 status=0
-bash scripts/guest32/boot.sh "$image" "$job" "$PWD" 1800 || status=$?
+bash scripts/guest32/boot.sh "$image" "$job" "$PWD" 3000 || status=$?
 echo "guest boot and suite took $((SECONDS - started)) s"
 exit "$status"

@@ -18,6 +18,8 @@ tests_exe=$programs/brenlo_win32_tests.exe
 failing_exe=$programs/brenlo_failing_start.exe
 
 export BRENLO_WINE=/usr/lib/wine/wine
+# Emulated, wine reads a key long after xdotool pressed it.
+export BRENLO_REMAPPED_KEY_DELAY=2000
 source "$win32_tests/wine_env.sh" "$work"
 "$wineserver" -p
 export BRENLO_WINE_SESSION=1
@@ -56,9 +58,8 @@ tr -d "\r" <"$2" |
     sed -n -e "s/^\[       OK \] \([^ ]*\).*/ok   \1/p" -e "s/^\[  FAILED  \] \([^ ]*\) (.*/FAIL \1/p"
 exit "$status"'
 
-cd "$work"
 run_part i686-suites 900 bash -c "$gtest_checks" "$wine" "$tests_exe" "$out/googletest.log"
-run_part window 1500 bash "$win32_tests/wine_window_test.sh" "$exe" "$probe_exe" "$failing_exe" "$work"
+run_part window 2400 bash "$win32_tests/wine_window_test.sh" "$exe" "$probe_exe" "$failing_exe" "$work"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -94,6 +94,11 @@ click() {
     xdotool mousemove "$x" "$y" click 1
 }
 
+# xdotool types a character that has no key by mapping it onto a spare key
+# for the moment of the press; a slow machine (the emulated 32-bit guest) reads
+# the key only after the map is restored unless it is given longer.
+remapped_key_delay=${BRENLO_REMAPPED_KEY_DELAY:-120}
+
 # Selects the whole text of the focused box and types over it.
 type_over() {
     xdotool key --delay 50 ctrl+End ctrl+shift+Home
@@ -200,14 +205,14 @@ xdotool key Home Return
 expect "Enter with one unit of room left inserts nothing" 'control txtd(0) Edit "10"' 'control txtH(0) Edit "A"' \
     'message none'
 xdotool key End BackSpace
-xdotool type --delay 120 $'\U0001F600'
+xdotool type --delay "$remapped_key_delay" $'\U0001F600'
 expect "an emoji goes in where two units are free" $'control txtd(0) Edit "1\U0001F600"' 'control txtH(0) Edit "1"'
 type_over 25
-xdotool type --delay 120 $'\U0001F600'
+xdotool type --delay "$remapped_key_delay" $'\U0001F600'
 expect "an emoji does not go in where one unit is free" 'control txtd(0) Edit "25"' 'control txtH(0) Edit "19"'
-xdotool type --delay 120 $'\u00AD'
+xdotool type --delay "$remapped_key_delay" $'\u00AD'
 expect "a soft hyphen goes in where one unit is free" $'control txtd(0) Edit "25\u00AD"' 'control txtH(0) Edit "19"'
-xdotool type --delay 120 $'\u200D'
+xdotool type --delay "$remapped_key_delay" $'\u200D'
 xdotool key ctrl+i
 expect "neither a zero-width joiner nor Ctrl+I's tab goes into a full box" \
     $'control txtd(0) Edit "25\u00AD"' 'control txtH(0) Edit "19"'
