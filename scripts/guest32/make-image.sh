@@ -109,4 +109,6 @@ step "wine prefix made in the guest"
 touch "$image.new/ready"
 rm -rf "$image"
 mv "$image.new" "$image"
+# Images of older package lists are not booted again.
+find "$cache" -mindepth 1 -maxdepth 1 -name 'debian12-*' ! -name "${image##*/}" -exec rm -rf {} +
 echo "$image"
