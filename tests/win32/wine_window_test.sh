@@ -95,9 +95,9 @@ click() {
 }
 
 # xdotool types a character that has no key by mapping it onto a spare key
-# for the moment of the press; a slow machine (the emulated 32-bit guest) reads
-# the key only after the map is restored unless it is given longer.
-remapped_key_delay=${BRENLO_REMAPPED_KEY_DELAY:-120}
+# for the moment of the press; a loaded or emulated machine reads the key only
+# after the map is restored unless it is given longer.
+remapped_key_delay=${BRENLO_REMAPPED_KEY_DELAY:-1000}
 
 # Selects the whole text of the focused box and types over it.
 type_over() {
