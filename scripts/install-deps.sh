@@ -26,6 +26,8 @@ packages=(
   wine64 icoutils
   # the page in the browser: the WebAssembly compiler, and Chromium driven headless through WebDriver
   emscripten chromium chromium-driver python3-selenium
+  # the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest (scripts/test-guest32.sh)
+  qemu-system-x86 debootstrap
 )
 
 missing=()

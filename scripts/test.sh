@@ -46,6 +46,8 @@ reproducible() { bash scripts/check-reproducible.sh; }
 
 windows() { bash scripts/test-windows.sh; }
 
+windows32() { bash scripts/test-guest32.sh; }
+
 browser() { bash scripts/test-web.sh; }
 
 sanitizers() {
@@ -80,6 +82,7 @@ run_step "build and test" suite
 run_step "the Debian package of the release build: build, install, start, close, remove" package
 run_step "two clean builds of the commit: the same Brenlo, Brenlo.exe and package" reproducible
 run_step "Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64" windows
+run_step "the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest" windows32
 run_step "the browser: Brenlo.html's suites in node, its window and the contract table in headless Chromium" browser
 run_step "the suite under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
 run_step "fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:-60} s" fuzz

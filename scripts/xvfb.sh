@@ -33,7 +33,7 @@ bind_keysyms() {
     mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
     (($# <= ${#free[@]})) || { echo "bind_keysyms: too few free key codes for $*" >&2; return 1; }
     for keysym in "$@"; do
-        xmodmap -e "keycode ${free[i++]} = $keysym"
+        xmodmap -pke | grep -qw -- "$keysym" || xmodmap -e "keycode ${free[i++]} = $keysym"
     done
 }
 

@@ -1,6 +1,7 @@
 #include "win32_window.h"
 
 #include "accessible_control.h"
+#include "font_fitting.h"
 #include "runtime_error.h"
 #include "swatch.h"
 #include "text_box.h"
@@ -163,6 +164,10 @@ void Win32Window::LayOut(SIZE dotsPerInch) {
         Checked(MoveWindow(control.hwnd, left, top, PixelsOf(place.left + place.width, dotsPerInch.cx) - left,
                            PixelsOf(place.top + place.height, dotsPerInch.cy) - top, TRUE),
                 "MoveWindow");
+    }
+    // Every control in its place first: a font is fitted to the rooms of all that use it.
+    for (const Control& control : controls_) {
+        const ControlDescription& place = *control.description;
         if (place.font != nullptr) {
             SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*place.font, dotsPerInch.cy)),
                          TRUE);
@@ -196,12 +201,25 @@ void Win32Window::LayOut(SIZE dotsPerInch) {
 HFONT Win32Window::FontFor(const FontDescription& font, int dotsPerInchY) {
     auto [made, isNew] = fonts_.try_emplace(&font);
     if (isNew) {
+        // The face asked for may be missing and what stands in for it wider:
+        // the first texts and captions must still show whole.
+        std::vector<TextInRoom> texts;
+        for (const Control& control : controls_) {
+            if (control.description->font == &font) {
+                RECT room;
+                Checked(GetClientRect(control.hwnd, &room), "GetClientRect");
+                texts.push_back({control.description->text, {room.right, room.bottom}});
+            }
+        }
+        const Text face(font.face);
         // A negative height asks for the character height, not the cell's.
-        made->second = Checked(
-            CreateFontW(-MulDiv(font.pixelHeight, dotsPerInchY, 96), 0, 0, 0, font.weight, font.italic, font.underline,
-                        font.strikeOut, static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(Text(font.face))),
-            "CreateFontW");
+        const auto make = [&](int pixelHeight) {
+            return Checked(CreateFontW(-pixelHeight, 0, 0, 0, font.weight, font.italic, font.underline, font.strikeOut,
+                                       static_cast<DWORD>(font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, WideOf(face)),
+                           "CreateFontW");
+        };
+        made->second = FittingFont(make, MulDiv(font.pixelHeight, dotsPerInchY, 96), texts);
     }
     return made->second;
 }

@@ -1,10 +1,11 @@
 // Reports the state of a running Brenlo window, for the tests that drive it
 // with real key presses: its caption, client size, frame and place on the
-// screen, each control by its place, the texts of the boxes, where the focus
-// is and any message box. Controls are named by where they should stand on a
-// screen of the density given with --dpi (96 if not given), so a control out
-// of place shows up as "?". Fonts are not reported: another process cannot
-// read a font object, so the window's own suite checks them.
+// screen, each control by its place, the texts of the boxes and the lines they
+// are wrapped onto, where the focus is and any message box. Controls are named
+// by where they should stand on a screen of the density given with --dpi (96
+// if not given), so a control out of place shows up as "?". Fonts are not
+// reported: another process cannot read a font object, so the window's own
+// suite checks them.
 //
 // With arguments it acts on the window as another program would, then reports:
 //   settext NAME TEXT   sends WM_SETTEXT to the control NAME
@@ -96,6 +97,16 @@ void ReportControls(HWND form) {
         const char* name = NameOf(form, child);
         std::printf("control %s %s %s\n", name, Utf8(ClassOf(child)).c_str(), Quoted(TextOf(child)).c_str());
         std::printf("centre %s %ld %ld\n", name, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        // Where its text can show on the screen, and how many lines an edit
+        // control has wrapped it onto.
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        RECT inside;
+        GetClientRect(child, &inside);
+        std::printf("inside %s %ld %ld %ld %ld\n", name, inside.right, inside.bottom, origin.x, origin.y);
+        if (ClassOf(child) == L"Edit") {
+            std::printf("lines %s %ld\n", name, static_cast<long>(SendMessageW(child, EM_GETLINECOUNT, 0, 0)));
+        }
     }
 }
 

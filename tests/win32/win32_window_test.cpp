@@ -139,7 +139,8 @@ TEST_F(Win32WindowTest, RewritingTheBoxBeingTypedIntoKeepsTheCaretAndRaisesOneNe
 TEST_F(Win32WindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
     const auto fontOf = [](HWND control) { return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)); };
     const HFONT oldFont = fontOf(Decimal(0));
-    ASSERT_NE(oldFont, nullptr);
+    LOGFONTW first{};
+    ASSERT_EQ(GetObjectW(oldFont, sizeof first, &first), static_cast<int>(sizeof first));
 
     RECT suggested{40, 50, 40 + 900, 50 + 600};
     SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
@@ -154,7 +155,9 @@ TEST_F(Win32WindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
     const HFONT newFont = fontOf(Decimal(0));
     LOGFONTW font{};
     ASSERT_EQ(GetObjectW(newFont, sizeof font, &font), static_cast<int>(sizeof font));
-    EXPECT_EQ(font.lfHeight, -27);  // 18 pixels at 96 dots per inch
+    // 18 pixels at 96 dots per inch, or less where the face found is too wide.
+    EXPECT_GE(font.lfHeight, -27);
+    EXPECT_LT(font.lfHeight, first.lfHeight);
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     EXPECT_EQ(GetObjectW(oldFont, sizeof font, &font), 0) << "the old font is still there";
     EXPECT_EQ(fontOf(Child(0)), nullptr);  // the swatch keeps the default font
@@ -165,6 +168,58 @@ TEST_F(Win32WindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
         EXPECT_EQ(SendMessageW(Decimal(row), EM_GETMARGINS, 0, 0), 0);
         EXPECT_EQ(SendMessageW(Hex(row), EM_GETMARGINS, 0, 0), 0);
     }
+}
+
+// Whatever face stands in for the one asked for, every value a box can hold
+// shows on one line of it and every caption fits its label, at the first
+// density and on screens one and a half and twice as dense. The widest value
+// in the box's font stands for all of them.
+TEST_F(Win32WindowTest, EveryValueAndCaptionShowsWhole) {
+    HDC screen = GetDC(nullptr);
+    const auto widthIn = [&](HWND control, const std::wstring& text) {
+        SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+        return extent.cx;
+    };
+    const auto widest = [&](HWND box, const wchar_t* format) {
+        std::wstring widestText;
+        for (int value = 0; value < 256; ++value) {
+            wchar_t text[8];
+            swprintf(text, 8, format, value);
+            if (widthIn(box, text) > widthIn(box, widestText)) {
+                widestText = text;
+            }
+        }
+        return widestText;
+    };
+    const auto expectAllWhole = [&](int dotsPerInch) {
+        SCOPED_TRACE(dotsPerInch);
+        for (int row = 0; row < 3; ++row) {
+            for (const auto& [box, format] : {std::pair(Decimal(row), L"%d"), std::pair(Hex(row), L"%X")}) {
+                const std::wstring text = widest(box, format);
+                SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                const LRESULT first = SendMessageW(box, EM_POSFROMCHAR, 0, 0);
+                EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 1) << "row " << row;
+                EXPECT_GE(static_cast<short>(LOWORD(first)), 0) << "row " << row;
+            }
+        }
+        for (int position = 1; position <= 5; ++position) {
+            wchar_t caption[16] = {};
+            GetWindowTextW(Child(position), caption, 16);
+            RECT room;
+            GetClientRect(Child(position), &room);
+            EXPECT_LE(widthIn(Child(position), caption), room.right) << "label " << position;
+        }
+    };
+    expectAllWhole(96);
+    for (const int dotsPerInch : {144, 192}) {
+        RECT suggested{0, 0, 1200, 900};
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dotsPerInch, dotsPerInch),
+                     reinterpret_cast<LPARAM>(&suggested));
+        expectAllWhole(dotsPerInch);
+    }
+    ReleaseDC(nullptr, screen);
 }
 
 // Unlike a multi-line one, a single-line edit control notifies a change of its

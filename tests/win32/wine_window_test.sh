@@ -66,6 +66,30 @@ expect_swatch() {
     fail "swatch shows $colour, expected $1"
 }
 
+# Every box's and label's text is drawn whole: a box holds it on one line, and
+# its ink (found by trimming the control's background away) stays clear of the
+# left edge, which a right-justified text too wide would run past, and of the
+# top and bottom. BRENLO_SCREENSHOT, when set, names the file where the window's
+# picture at 96 dots per inch is kept.
+expect_texts_whole() {
+    local screen=$work/screen.png name width height x y ink_width ink_height ink_x ink_y cut=""
+    probe
+    import -window root "$screen"
+    while read -r name width height x y; do
+        [[ $name == picC ]] && continue
+        read -r ink_width ink_height ink_x ink_y < <(convert "$screen" -crop "${width}x$height+$x+$y" +repage \
+            -fuzz 25% -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d + || true)
+        if ((ink_width < 2 || ink_x < 1 || ink_y < 1 || ink_y + ink_height >= height)); then
+            cut+="  $name: ink ${ink_width}x$ink_height at $ink_x,$ink_y in ${width}x$height"$'\n'
+        fi
+    done < <(sed -n 's/^inside \([^?]\)/\1/p' <<<"$state")
+    cut+=$(sed -n 's/^lines \(.*\) \([02-9]\|[0-9][0-9]\+\)$/  wrapped: \1 on \2 lines/p' <<<"$state")
+    if [[ -z $cut ]]; then pass "$1: every text is shown whole"; else fail "$1: texts cut:"$'\n'"$cut"; fi
+    if [[ -n ${BRENLO_SCREENSHOT:-} && $1 == *" 96 "* ]]; then
+        import -window "$(xdotool search --name '^Color and hex conversion demo$' | head -1)" "$BRENLO_SCREENSHOT"
+    fi
+}
+
 click() {
     local x y
     read -r x y < <(centre "$1")
@@ -115,6 +139,7 @@ expect "another program hears each box's and the swatch's name and description, 
 probe_arguments=()
 
 expect_swatch '#FFFFFF'
+expect_texts_whole "at 96 dots per inch"
 
 window_id=$(xdotool search --name '^Color and hex conversion demo$' | head -1)
 # Another process cannot read a window's class icon under wine; its X window
@@ -305,12 +330,14 @@ for density in "144 790x460" "192 1054x614"; do
     brenlo_pid=$!
     expect "at $probe_dpi dots per inch the client area is $client and every control stands at its place" \
         "window \"Color and hex conversion demo\" client $client overlapped yes" "${first_controls[@]}"
+    expect_texts_whole "at $probe_dpi dots per inch"
     if ((probe_dpi == 144)); then
         run_probe dpichanged 192 >/dev/null 2>&1
         probe_dpi=192
         expect "told of 192 dots per inch, the window takes the suggested place and is laid out anew" \
             'window "Color and hex conversion demo" client 1054x614 overlapped yes' 'window at 20 30' \
             "${first_controls[@]}"
+        expect_texts_whole "after the move to 192 dots per inch"
     fi
     run_probe close >/dev/null 2>&1
     wait_for_exit

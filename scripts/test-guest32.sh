@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the 32-bit Brenlo.exe that ships, and its i686 test programs, under
+# wine32 in an emulated x86-64 Debian 12 guest: this machine's kernel runs no
+# 32-bit program. The guest's image is made once and kept in a cache
+# (scripts/guest32/make-image.sh); every run boots it afresh from a snapshot.
+# The guest's logs and the window's picture are left in build-win32/guest32/.
+# Expects scripts/install-deps.sh to have run; root, for debootstrap.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in qemu-system-x86_64 debootstrap; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool not installed"
+        exit 0
+    fi
+done
+
+echo "== the 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest: build it and its i686 tests"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+
+started=$SECONDS
+image=$(bash scripts/guest32/make-image.sh)
+echo "guest image ready in $((SECONDS - started)) s: $image"
+
+job=$PWD/build-win32/guest32
+rm -rf "$job"
+mkdir -p "$job"
+cat >"$job/job.sh" <<'EOF'
+BRENLO_SCREENSHOT=/mnt/job/brenlo-win32-guest.png \
+    bash /mnt/src/tests/guest32/guest_suite.sh /mnt/src /mnt/src/build-win32 /mnt/job
+EOF
+started=$SECONDS
+status=0
+bash scripts/guest32/boot.sh "$image" "$job" "$PWD" 3000 || status=$?
+echo "guest boot and suite took $((SECONDS - started)) s"
+exit "$status"
