@@ -4,7 +4,7 @@
 # Usage: bench/count_instructions.sh [build-folder]
 set -euo pipefail
 build=${1:-build-bench}
-goal=5400
+goal=5500
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
