@@ -28,17 +28,21 @@ run_step() {
 
 install() { bash scripts/install-deps.sh; }
 
+# build PRESET: configures and builds through the preset of that name.
+build() {
+    cmake --preset "$1"
+    cmake --build --preset "$1"
+}
+
 layout() { bash scripts/check-format.sh; }
 
 suite() {
-    cmake --preset tests
-    cmake --build --preset tests
+    build tests
     ctest --preset tests -j "$jobs"
 }
 
 package() {
-    cmake --preset release
-    cmake --build --preset release
+    build release
     bash scripts/check-package.sh build-release
 }
 
@@ -51,14 +55,12 @@ windows32() { bash scripts/test-guest32.sh; }
 browser() { bash scripts/test-web.sh; }
 
 sanitizers() {
-    cmake --preset sanitize
-    cmake --build --preset sanitize
+    build sanitize
     ctest --preset sanitize -j "$jobs"
 }
 
 fuzz() {
-    cmake --preset fuzz
-    cmake --build --preset fuzz
+    build fuzz
     # Not local: the step's subshell removes it on exit, after the function returned.
     corpus=$(mktemp -d)
     trap 'rm -rf "$corpus"' EXIT
@@ -68,8 +70,7 @@ fuzz() {
 }
 
 benchmarks() {
-    cmake --preset bench
-    cmake --build --preset bench
+    build bench
     bash bench/count_instructions.sh build-bench
     build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.1
