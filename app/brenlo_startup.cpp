@@ -17,7 +17,7 @@ const StartupRecord& BrenloStartup() {
     static const StartupRecord record{
         .startObject = BrenloWindow(),
         .createFormCode = CreateBrenlo,
-        .applicationTitle = u"Brenlo",
+        .applicationTitle = kBrenloTitle,
         .executableName = u"Brenlo",
         .locale = 1033,
         .iconFile = BrenloIconFile(),

@@ -8,7 +8,7 @@ namespace {
 
 struct Window {
     Window() { fake.Bind(form); }
-    FakeWindow fake{BrenloWindow()};
+    FakeWindow fake{BrenloWindow(), kBrenloTitle};
     Brenlo form{fake};
 };
 

@@ -17,7 +17,7 @@ const Box kHex{BoxArray::txtH, 0};
 }  // namespace
 
 int main() {
-    FakeWindow window(BrenloWindow());
+    FakeWindow window(BrenloWindow(), kBrenloTitle);
     Brenlo form(window);
     window.Bind(form);
     window.Focus(kHex);

@@ -83,7 +83,7 @@ Snapshot Take(FakeWindow& window) {
 constexpr char16_t kTyped[] = u"0123456789abcdefABCDEFgGzZ+-.eE &Hh\r\n\t";
 
 void CheckEdits(const std::uint8_t* data, std::size_t size) {
-    FakeWindow window(BrenloWindow());
+    FakeWindow window(BrenloWindow(), kBrenloTitle);
     Brenlo form(window);
     window.Bind(form);
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -50,3 +51,7 @@ struct BoxRules {
 // an undo step whole or not at all, other text cut to what fits, and never
 // one half of a surrogate pair or of a CR LF put in, left or taken away.
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed);
+
+// A box's own admission, as a backend's control asks it of the run time:
+// Admit by the box's rules, and nothing while the window takes no edit.
+using BoxAdmission = std::function<std::optional<TextEdit>(std::u16string_view text, EntryRoute route, TextEdit)>;

@@ -29,6 +29,18 @@ private:
     std::optional<std::size_t> saved_;
 };
 
+// Sets a flag for as long as it lives, such as while a message is open.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 std::string NameOf(Box box) {
@@ -55,8 +67,9 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     : native_(native), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
+        rules_.push_back({entry.maxLength, entry.multiLine});
         if (entry.array && entry.index) {
-            boxes_.push_back({control, {*entry.array, *entry.index}, entry.maxLength, Text(entry.text)});
+            boxes_.push_back({control, {*entry.array, *entry.index}, Text(entry.text)});
         } else if (entry.kind == ControlClass::PictureBox && !swatch_) {
             swatch_ = control;
         }
@@ -92,15 +105,45 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     }
 }
 
+std::optional<TextEdit> FormRuntime::Admit(std::size_t control, std::u16string_view text, EntryRoute route,
+                                           TextEdit proposed) const {
+    if (messageOpen_ || stopped_) {
+        return std::nullopt;
+    }
+    return ::Admit(rules_[control], text, route, std::move(proposed));
+}
+
 void FormRuntime::BoxEdited(std::size_t control, std::u16string_view text) {
     BoxSlot* slot = SlotAt(control);
     // The window's own write raises its Change itself, inside SetText.
     if (slot == nullptr || writing_ == control || stopped_ || text == slot->seen) {
         return;
     }
+    if (messageOpen_) {
+        // A toolkit that changes a box before it asks (an assistive tool's
+        // write on Qt) hears no; the box gets back the text the code saw.
+        const TextEdit back = DifferenceOf(text, slot->seen);
+        const ScopedValue writing(writing_, control);
+        native_.ReplaceInBox(control, back.from, back.to, back.inserted, false);
+        return;
+    }
     slot->seen.assign(text);
     const ScopedValue editing(editing_, control);
+    if (lastFocus_ == control) {
+        Deliver(*slot, BoxEvent::Change);
+        return;
+    }
+    // Another program's or an assistive tool's write: its column leads for
+    // this edit, so the row follows it whichever column the user is in.
+    Deliver(*slot, BoxEvent::GotFocus);
     Deliver(*slot, BoxEvent::Change);
+    LeadFromFocus();
+}
+
+void FormRuntime::LeadFromFocus() {
+    if (const BoxSlot* leading = leadingBox_ ? SlotAt(*leadingBox_) : nullptr) {
+        Deliver(*leading, BoxEvent::GotFocus);
+    }
 }
 
 void FormRuntime::FocusEntered(std::size_t control) {
@@ -109,8 +152,20 @@ void FormRuntime::FocusEntered(std::size_t control) {
     }
     lastFocus_ = control;
     if (BoxSlot* slot = SlotAt(control)) {
+        leadingBox_ = control;
         Deliver(*slot, BoxEvent::GotFocus);
     }
+}
+
+bool FormRuntime::CloseRequested() {
+    if (running_ == 0 && !messageOpen_) {
+        return true;
+    }
+    closeWaiting_ = true;
+    if (messageOpen_) {
+        native_.CloseMessageBox();
+    }
+    return false;
 }
 
 const Text& FormRuntime::GetText(Box box) {
@@ -150,7 +205,14 @@ void FormRuntime::SetBackColour(Colour colour) {
 }
 
 void FormRuntime::ShowMessage(const Text& prompt) {
-    native_.ShowMessageBox(messageTitle_, prompt);
+    // The window is closing: the message would outlive it.
+    if (closeWaiting_) {
+        return;
+    }
+    {
+        const ScopedFlag open(messageOpen_);
+        native_.ShowMessageBox(messageTitle_, prompt);
+    }
     // The focus goes back where it was; that raises no GotFocus.
     if (lastFocus_) {
         native_.FocusControl(*lastFocus_);
@@ -190,15 +252,31 @@ void FormRuntime::Deliver(const BoxSlot& slot, BoxEvent event) {
     }
     // The program traps no run-time error: the first one ends it, after its
     // report. Nothing may unwind through the toolkit's frames.
+    ++running_;
     try {
         Raise(slot, event);
     } catch (...) {
         Stop(CaughtErrorReport());
     }
+    --running_;
+    CloseIfIdle();
 }
 
 void FormRuntime::Stop(const Text& report) {
     stopped_ = true;
-    native_.ShowMessageBox(messageTitle_, report);
+    {
+        const ScopedFlag open(messageOpen_);
+        native_.ShowMessageBox(messageTitle_, report);
+    }
     native_.EndProgram(kRuntimeErrorExitCode);
+    closeWaiting_ = true;
+}
+
+void FormRuntime::CloseIfIdle() {
+    // Closing under a running handler, or under its open message, would pull
+    // the controls away from it.
+    if (closeWaiting_ && running_ == 0 && !messageOpen_) {
+        closeWaiting_ = false;
+        native_.CloseWindow();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admission.h"
 #include "controls.h"
 #include "types.h"
 
@@ -25,14 +26,28 @@ public:
 
     void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
 
+    // What of a proposed edit of a box's `text` goes in, by the box's rules
+    // in the description: nothing while a message is open (nothing else
+    // changes then) or once the code has stopped. Every route of every
+    // backend asks here before it changes a box.
+    [[nodiscard]] std::optional<TextEdit> Admit(std::size_t control, std::u16string_view text, EntryRoute route,
+                                                TextEdit proposed) const;
     // The backend reports a box's text after an edit by any route, once the
-    // edit went through Admit. A Change follows if the text differs from what
-    // the code last saw; the run time's own writes raise theirs in SetText.
+    // edit was admitted. A Change follows if the text differs from what the
+    // code last saw; the run time's own writes raise theirs in SetText. An
+    // edit of a box without the focus (another program's or an assistive
+    // tool's) is led by that box's column, as if the user had moved there
+    // and typed; the box with the focus leads again afterwards.
     void BoxEdited(std::size_t control, std::u16string_view text);
     // The backend reports that a control took the focus. GotFocus runs only
     // when the focus came from another control, not when it merely came back
     // (the window reactivated, a message closed).
     void FocusEntered(std::size_t control);
+
+    // The backend reports a request to close the window. True: it may close
+    // now. While a handler runs or a message is open, the close waits: the
+    // message is closed, and the window closes once the handler returned.
+    bool CloseRequested();
 
     // The place of a box in the description; a run-time error if there is none.
     [[nodiscard]] std::size_t ControlOf(Box box) const;
@@ -59,7 +74,6 @@ private:
     struct BoxSlot {
         std::size_t control;
         Box box;
-        int maxLength;
         Text seen;  // the box's text as last reported or written: the one copy outside the widget
         // The handlers that the description binds to the box's events, if any.
         Handler onChange = nullptr;
@@ -73,10 +87,15 @@ private:
     // An event from outside: a run-time error out of the code stops it here.
     void Deliver(const BoxSlot& slot, BoxEvent event);
     void Stop(const Text& report);
+    // The box that holds the focus leads its row again, after an edit of
+    // another box led it.
+    void LeadFromFocus();
+    void CloseIfIdle();
 
     NativeControls& native_;
     Text messageTitle_;
     std::vector<BoxSlot> boxes_;
+    std::vector<BoxRules> rules_;  // by place in the description
     // Each box's slot, by array then Index and by place in the description,
     // for the look-ups that every call and every event makes.
     std::vector<std::optional<std::size_t>> slotOfBox_;
@@ -87,9 +106,13 @@ private:
     std::optional<std::size_t> firstFocus_;
     FormHandlers* handlers_ = nullptr;
     std::optional<std::size_t> lastFocus_;
-    std::optional<std::size_t> writing_;  // the box that SetText is writing
-    std::optional<std::size_t> editing_;  // the box whose user edit is being delivered
+    std::optional<std::size_t> leadingBox_;  // the box whose GotFocus ran last
+    std::optional<std::size_t> writing_;     // the box that SetText is writing
+    std::optional<std::size_t> editing_;     // the box whose user edit is being delivered
     bool stopped_ = false;
+    int running_ = 0;  // handlers running, one in another
+    bool messageOpen_ = false;
+    bool closeWaiting_ = false;
 };
 
 // "Run-time error '340':\n\nControl array element txtd(3) doesn't exist"

@@ -29,10 +29,15 @@ public:
     virtual void PaintSwatch(std::size_t control, Colour colour) = 0;
     // Modal: returns once the user has closed the message.
     virtual void ShowMessageBox(const Text& title, const Text& text) = 0;
+    // Closes the open message as its OK button would.
+    virtual void CloseMessageBox() = 0;
     virtual void FocusControl(std::size_t control) = 0;
-    // After a run-time error: the window closes and the program ends with
-    // `exitCode` once the event that failed has returned.
+    // After a run-time error: the program is to end with `exitCode` when its
+    // window closes; the run time closes it once the failed event returned.
     virtual void EndProgram(int exitCode) = 0;
+    // Closes the window, after the event being handled, and with it the
+    // program. The run time asks only when none of the window's code runs.
+    virtual void CloseWindow() = 0;
 
 protected:
     ~NativeControls() = default;

@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(window.TextOf(txtH(index)), hex) << "row " << index;
     }
 
-    FakeWindow window{BrenloWindow(), FakeWindow::Tracing::On};
+    FakeWindow window{BrenloWindow(), kBrenloTitle, FakeWindow::Tracing::On};
     Brenlo form{window};
 };
 
@@ -121,7 +121,7 @@ void ExpectEdits(Box typedInto, Box other, std::span<const EditCase> cases) {
         SCOPED_TRACE(testing::Message() << NameOf(typedInto) << " typed text of length "
                                         << std::u16string_view(c.typed).size() << " starting '"
                                         << static_cast<char>(c.typed[0]) << "'");
-        FakeWindow window(BrenloWindow());
+        FakeWindow window(BrenloWindow(), kBrenloTitle);
         Brenlo form(window);
         window.Bind(form);
         window.Focus(typedInto);
@@ -182,20 +182,20 @@ TEST_F(BrenloTest, HexColumnEdits) {
     ExpectEdits(txtH(1), txtd(1), cases);
 }
 
-TEST_F(BrenloTest, AChangeInTheColumnThatDoesNotLeadDoesNothing) {
-    // At creation no box has had the focus: the decimal column does not lead.
-    window.Type(txtd(0), u"7");
-    window.Focus(txtd(1));
-    window.Type(txtH(2), u"zz");
-
-    EXPECT_EQ(window.Trace(), (Trace{
-                                  "txtd_Change(0) nesting 0",
-                                  "txtd_GotFocus(1)",
-                                  "txtH_Change(2) nesting 0",
-                              }));
-    ExpectRow(0, u"7", u"FF");
+TEST_F(BrenloTest, AWriteFromOutsideLeadsItsRowThenTheFocusLeadsAgain) {
+    // Another program writes into the hex column while the user is in a
+    // decimal box: the row follows the hex box, as if the user had typed there.
+    window.Focus(txtd(0));
+    window.Put(txtH(1), u"80");
+    ExpectRow(1, u"128", u"80");
+    EXPECT_EQ(window.BackColour(), 0xFF80FFU);
+    // A bad text there gets the hex message and stays.
+    window.Put(txtH(2), u"zz");
+    EXPECT_EQ(window.Messages(), (std::vector<Text>{u"Enter a number between 0 and FF."}));
     ExpectRow(2, u"255", u"zz");
-    EXPECT_EQ(window.BackColour(), kWhite);
+    // The decimal column leads again for the user's typing.
+    window.Type(txtd(0), u"16");
+    ExpectRow(0, u"16", u"10");
 }
 
 TEST_F(BrenloTest, BoxesRefuseTextBeyondTheirMaxLength) {

@@ -19,7 +19,7 @@ class FormRuntimeTest : public ::testing::Test {
 protected:
     FormRuntimeTest() { window.Bind(form); }
 
-    FakeWindow window{BrenloWindow(), FakeWindow::Tracing::On};
+    FakeWindow window{BrenloWindow(), kBrenloTitle, FakeWindow::Tracing::On};
     Brenlo form{window};
 };
 
@@ -61,17 +61,68 @@ private:
 };
 
 TEST(FormRuntime, ARuntimeErrorIsReportedAndEndsTheProgram) {
-    FakeWindow window(BrenloWindow());
+    FakeWindow window(BrenloWindow(), kBrenloTitle);
     Faulty code(window);
     window.Bind(code);
     window.Focus(txtd(0));
     EXPECT_EQ(window.Messages(), std::vector<Text>{u"Run-time error '340':\n\nControl array element txtd(3) "
                                                    u"doesn't exist"});
     EXPECT_EQ(window.ExitCode(), kRuntimeErrorExitCode);
+    EXPECT_TRUE(window.Closed());
     // The stopped code sees no more events.
     window.Type(txtH(0), u"1");
     window.Focus(txtH(0));
     EXPECT_EQ(code.calls, 0);
+}
+
+TEST_F(FormRuntimeTest, WhileAMessageIsOpenNoBoxChanges) {
+    window.Focus(txtd(0));
+    window.WhileMessageOpen([&] {
+        window.Put(txtd(1), u"999");
+        window.Put(txtH(2), u"00");
+        EXPECT_FALSE(window.Edit(txtd(0), EntryRoute::Typed, {0, 0, u"1"}));
+    });
+    window.Type(txtd(0), u"300");
+    EXPECT_EQ(window.Messages(), std::vector<Text>{u"Enter a number between 0 and 255."});
+    EXPECT_EQ(window.TextOf(txtd(0)), u"300");
+    EXPECT_EQ(window.TextOf(txtd(1)), u"255");
+    EXPECT_EQ(window.TextOf(txtH(2)), u"FF");
+    // Once it is closed, such a write goes in.
+    window.Put(txtd(1), u"0");
+    EXPECT_EQ(window.TextOf(txtH(1)), u"0");
+}
+
+// Code whose every Change shows two messages, one after the other.
+class TwoMessages final : public FormHandlers {
+public:
+    explicit TwoMessages(Controls& controls) : controls_(controls) {}
+    void txtd_Change(Integer) override {
+        controls_.ShowMessage(u"first");
+        controls_.ShowMessage(u"second");
+    }
+    void txtd_GotFocus(Integer) override {}
+    void txtH_Change(Integer) override {}
+    void txtH_GotFocus(Integer) override {}
+
+private:
+    Controls& controls_;
+};
+
+TEST(FormRuntime, ACloseWaitsForTheHandlerAndClosesItsMessage) {
+    FakeWindow window(BrenloWindow(), kBrenloTitle);
+    TwoMessages code(window);
+    window.Bind(code);
+    window.Focus(txtd(0));
+    EXPECT_TRUE(window.CloseRequested());  // nothing runs: it may close at once
+    window.WhileMessageOpen([&] {
+        EXPECT_FALSE(window.CloseRequested());
+        EXPECT_TRUE(window.MessageClosedByWindow());
+        EXPECT_FALSE(window.Closed());
+    });
+    window.Type(txtd(0), u"1");
+    // The window went once the handler returned, without its second message.
+    EXPECT_TRUE(window.Closed());
+    EXPECT_EQ(window.Messages(), std::vector<Text>{u"first"});
 }
 
 }  // namespace

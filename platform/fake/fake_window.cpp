@@ -19,8 +19,8 @@ std::string Narrow(const Text& text) {
 
 }  // namespace
 
-FakeWindow::FakeWindow(const FormDescription& description, Tracing tracing)
-    : FormRuntime(description, *this, u"Brenlo"), description_(description) {
+FakeWindow::FakeWindow(const FormDescription& description, std::u16string_view messageTitle, Tracing tracing)
+    : FormRuntime(description, *this, messageTitle) {
     tracer_.on = tracing == Tracing::On;
     for (const ControlDescription& control : description.controls) {
         texts.emplace_back(control.text);
@@ -56,9 +56,7 @@ bool FakeWindow::Edit(Box box, EntryRoute route, TextEdit proposed) {
 }
 
 bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed) {
-    const ControlDescription& entry = description_.controls[control];
-    std::optional<TextEdit> admitted =
-        Admit({entry.maxLength, entry.multiLine}, texts[control], route, std::move(proposed));
+    std::optional<TextEdit> admitted = Admit(control, texts[control], route, std::move(proposed));
     if (!admitted) {
         return false;
     }
@@ -72,10 +70,8 @@ bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed
 
 void FakeWindow::Undo(Box box) {
     const std::size_t control = ControlOf(box);
-    const ControlDescription& entry = description_.controls[control];
     std::optional<Text>& target = undoTexts[control];
-    if (target && Admit({entry.maxLength, entry.multiLine}, texts[control], EntryRoute::History,
-                        {0, texts[control].size(), *target})) {
+    if (target && Admit(control, texts[control], EntryRoute::History, {0, texts[control].size(), *target})) {
         std::swap(*target, texts[control]);
         selections[control] = {texts[control].size(), texts[control].size()};
         BoxEdited(control, texts[control]);
@@ -134,6 +130,9 @@ void InMemoryControls::PaintSwatch(std::size_t /*control*/, Colour colour) {
 
 void InMemoryControls::ShowMessageBox(const Text& /*title*/, const Text& text) {
     messages.push_back(text);
+    if (whileMessageOpen) {
+        std::exchange(whileMessageOpen, nullptr)();
+    }
 }
 
 // Counts the depth of Change events nested in one another for as long as it lives.

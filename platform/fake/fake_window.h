@@ -6,8 +6,11 @@
 #include "native_controls.h"
 #include "types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct FormDescription;
@@ -21,9 +24,12 @@ public:
     Selection BoxSelection(std::size_t control) override { return selections[control]; }
     void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
     void PaintSwatch(std::size_t control, Colour colour) override;
+    // Runs `whileMessageOpen`, once, as what happens while the message is open.
     void ShowMessageBox(const Text& title, const Text& text) override;
+    void CloseMessageBox() override { messageClosedByWindow = true; }
     void FocusControl(std::size_t /*control*/) override {}
     void EndProgram(int code) override { exitCode = code; }
+    void CloseWindow() override { closed = true; }
 
     std::vector<Text> texts;  // by place in the description
     std::vector<Selection> selections;
@@ -32,6 +38,9 @@ public:
     std::vector<std::optional<Text>> undoTexts;
     Colour backColour = 0;
     std::vector<Text> messages;
+    std::function<void()> whileMessageOpen;
+    bool messageClosedByWindow = false;
+    bool closed = false;
     std::vector<Colour> repaints;
     std::optional<int> exitCode;
 };
@@ -44,7 +53,7 @@ class FakeWindow final : private InMemoryControls, public FormRuntime {
 public:
     enum class Tracing : std::uint8_t { Off, On };
 
-    explicit FakeWindow(const FormDescription& description, Tracing tracing = Tracing::Off);
+    FakeWindow(const FormDescription& description, std::u16string_view messageTitle, Tracing tracing = Tracing::Off);
 
     void Bind(FormHandlers& handlers);
 
@@ -79,6 +88,11 @@ public:
     [[nodiscard]] const std::vector<std::string>& Trace() const { return tracer_.lines; }
     // Set once a run-time error has ended the program.
     [[nodiscard]] std::optional<int> ExitCode() const { return exitCode; }
+    // The user or another program acts while the next message is open.
+    void WhileMessageOpen(std::function<void()> act) { whileMessageOpen = std::move(act); }
+    // The window asked to close; whether it may, the run time answers.
+    [[nodiscard]] bool Closed() const { return closed; }
+    [[nodiscard]] bool MessageClosedByWindow() const { return messageClosedByWindow; }
     void ForgetRecords();
 
 private:
@@ -105,6 +119,5 @@ private:
         int deepestNesting = 0;
     };
 
-    const FormDescription& description_;
     Tracer tracer_;
 };

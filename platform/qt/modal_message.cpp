@@ -44,13 +44,16 @@ ModalMessage::ModalMessage(QWidget& window, const QString& title, const QString&
     connect(&box_, &QDialog::finished, &loop_, &QEventLoop::quit);
 }
 
-bool ModalMessage::exec() {
+void ModalMessage::exec() {
     qApp->installEventFilter(this);
     box_.show();
     box_.activateWindow();
     loop_.exec();
     qApp->removeEventFilter(this);
-    return closeRequested_;
+}
+
+void ModalMessage::close() {
+    box_.done(QMessageBox::Ok);
 }
 
 bool ModalMessage::eventFilter(QObject* watched, QEvent* event) {
@@ -61,8 +64,7 @@ bool ModalMessage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (widget == &window_ && event->type() == QEvent::Close) {
         event->ignore();
-        closeRequested_ = true;
-        box_.done(QMessageBox::Ok);
+        emit windowCloseRequested();
         return true;
     }
     if (IsInput(event->type())) {

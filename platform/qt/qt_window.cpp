@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -114,7 +115,10 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
     QWidget* widget = nullptr;
     switch (control.kind) {
     case ControlClass::TextBox: {
-        auto* box = new TextBox({control.maxLength, control.multiLine}, AlignmentOf(control.alignment), form_.get());
+        auto* box =
+            new TextBox([this, place](std::u16string_view text, EntryRoute route,
+                                      TextEdit proposed) { return runtime_.Admit(place, text, route, proposed); },
+                        control.multiLine, AlignmentOf(control.alignment), form_.get());
         box->replace(0, 0, control.text, false);
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
@@ -181,10 +185,14 @@ void QtWindow::PaintSwatch(std::size_t control, Colour colour) {
 
 void QtWindow::ShowMessageBox(const Text& title, const Text& text) {
     ModalMessage message(*form_, QString::fromStdU16String(title), QString::fromStdU16String(text));
-    if (message.exec()) {
-        // Closed from outside while the message was open: the window closes
-        // as any close does, once the handler that showed the message is done.
-        QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
+    QObject::connect(&message, &ModalMessage::windowCloseRequested, &message, [this] { runtime_.CloseRequested(); });
+    const QScopedValueRollback open(openMessage_, &message);
+    message.exec();
+}
+
+void QtWindow::CloseMessageBox() {
+    if (openMessage_ != nullptr) {
+        openMessage_->close();
     }
 }
 
@@ -195,5 +203,8 @@ void QtWindow::FocusControl(std::size_t control) {
 
 void QtWindow::EndProgram(int exitCode) {
     exitCode_ = exitCode;
-    form_->close();
+}
+
+void QtWindow::CloseWindow() {
+    QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
 }

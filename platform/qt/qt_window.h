@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class ModalMessage;
 class QWidget;
 struct ControlDescription;
 struct FormDescription;
@@ -45,8 +46,10 @@ public:
     void SelectInBox(std::size_t control, Selection selection) override;
     void PaintSwatch(std::size_t control, Colour colour) override;
     void ShowMessageBox(const Text& title, const Text& text) override;
+    void CloseMessageBox() override;
     void FocusControl(std::size_t control) override;
     void EndProgram(int exitCode) override;
+    void CloseWindow() override;
 
 private:
     // Makes the widget for a control of the description, wired to the run time.
@@ -59,4 +62,5 @@ private:
     std::vector<QWidget*> widgets_;  // by place in the description
     std::unique_ptr<FormHandlers> formCode_;
     int exitCode_ = 0;
+    ModalMessage* openMessage_ = nullptr;
 };

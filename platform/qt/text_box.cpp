@@ -57,7 +57,8 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
 
 }  // namespace
 
-TextBox::TextBox(BoxRules rules, Qt::Alignment alignment, QWidget* parent) : QPlainTextEdit(parent), rules_(rules) {
+TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent)
+    : QPlainTextEdit(parent), admission_(std::move(admission)), multiLine_(multiLine) {
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,7 +126,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!rules_.multiLine) {
+        if (!multiLine_) {
             event->ignore();
             return;
         }
@@ -214,7 +215,7 @@ std::optional<TextEdit> TextBox::admit(EntryRoute route, Text inserted) const {
     const QTextCursor cursor = textCursor();
     const std::size_t anchor = UnitPosition(units, cursor.anchor());
     const std::size_t position = UnitPosition(units, cursor.position());
-    return Admit(rules_, units, route, {std::min(anchor, position), std::max(anchor, position), std::move(inserted)});
+    return admission_(units, route, {std::min(anchor, position), std::max(anchor, position), std::move(inserted)});
 }
 
 void TextBox::apply(const TextEdit& edit) {
@@ -236,7 +237,7 @@ void TextBox::deleteBy(Deletion deletion, bool cut) {
     const std::size_t from = UnitPosition(units, std::min(cursor.anchor(), cursor.position()));
     const std::size_t to = UnitPosition(units, std::max(cursor.anchor(), cursor.position()));
     const std::optional<TextEdit> edit =
-        Admit(rules_, units, EntryRoute::Deleted, ProposedDeletion(units, from, to, deletion));
+        admission_(units, EntryRoute::Deleted, ProposedDeletion(units, from, to, deletion));
     if (!edit) {
         return;
     }
@@ -283,7 +284,7 @@ void TextBox::admitOutsideChange() {
     Text before = units;
     before.erase(from, to - from);
     const std::optional<TextEdit> edit =
-        Admit(rules_, before, EntryRoute::Outside, {from, from, units.substr(from, to - from)});
+        admission_(before, EntryRoute::Outside, {from, from, units.substr(from, to - from)});
     const std::size_t kept = std::min(edit ? edit->inserted.size() : 0, to - from);
     if (kept == to - from) {
         return;
@@ -301,7 +302,7 @@ void TextBox::stepHistory(bool redo) {
     bool changed = false;
     {
         const QScopedValueRollback source(source_, Source::Held);
-        changed = StepHistory(*this, rules_, redo);
+        changed = StepHistory(*this, admission_, redo);
     }
     if (changed) {
         report();

@@ -28,7 +28,7 @@ class TextBox final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    TextBox(BoxRules rules, Qt::Alignment alignment, QWidget* parent);
+    TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
@@ -75,7 +75,8 @@ private:
     void stepHistory(bool redo);
     void report();
 
-    BoxRules rules_;
+    BoxAdmission admission_;
+    bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document

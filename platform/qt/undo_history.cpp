@@ -15,11 +15,11 @@ bool IsRedo(const QKeyEvent& event) {
     return event.matches(QKeySequence::Redo) || (event.key() == Qt::Key_Y && event.modifiers() == Qt::ControlModifier);
 }
 
-bool StepHistory(QPlainTextEdit& edit, BoxRules rules, bool redo) {
+bool StepHistory(QPlainTextEdit& edit, const BoxAdmission& admission, bool redo) {
     const Text before = UnitsOf(edit.document()->toRawText());
     redo ? edit.redo() : edit.undo();
     const Text after = UnitsOf(edit.document()->toRawText());
-    if (!Admit(rules, before, EntryRoute::History, {0, before.size(), after})) {
+    if (!admission(before, EntryRoute::History, {0, before.size(), after})) {
         redo ? edit.undo() : edit.redo();
         return false;
     }

@@ -17,7 +17,7 @@ bool IsUndo(const QKeyEvent& event);
 bool IsRedo(const QKeyEvent& event);
 
 // Takes one step; true when the text changed.
-bool StepHistory(QPlainTextEdit& edit, BoxRules rules, bool redo);
+bool StepHistory(QPlainTextEdit& edit, const BoxAdmission& admission, bool redo);
 
 // Makes a context menu's Undo and Redo call `step` (with true for redo).
 void RouteHistoryActions(QMenu& menu, const std::function<void(bool redo)>& step);

@@ -64,7 +64,7 @@ void WebWindow::BuildControl(std::size_t control, const ControlDescription& entr
                           entry.accessibleDescription.data(), entry.accessibleDescription.size());
     switch (entry.kind) {
     case ControlClass::TextBox:
-        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text)), {entry.maxLength, entry.multiLine}};
+        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text))};
         ReplaceInBox(control, 0, 0, entry.text, false);
         break;
     case ControlClass::Label:
@@ -80,7 +80,7 @@ void WebWindow::BuildControl(std::size_t control, const ControlDescription& entr
 
 void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
     BoxState& box = *boxes_[control];
-    const std::optional<TextEdit> admitted = Admit(box.rules, box.text, route, std::move(proposed));
+    const std::optional<TextEdit> admitted = runtime_.Admit(control, box.text, route, std::move(proposed));
     if (!admitted) {
         return;
     }
@@ -105,7 +105,7 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
         return;
     }
     const std::optional<TextEdit> admitted =
-        Admit(box.rules, box.text, EntryRoute::History, {0, box.text.size(), step->text});
+        runtime_.Admit(control, box.text, EntryRoute::History, {0, box.text.size(), step->text});
     if (!admitted) {
         redo ? box.history.Undo() : box.history.Redo();  // the step stays to be taken
         return;
@@ -174,6 +174,11 @@ void WebWindow::ShowMessageBox(const Text& title, const Text& text) {
     brenlo_dom_message(title.data(), title.size(), text.data(), text.size());
 }
 
+void WebWindow::CloseMessageBox() {
+    // Only a close of the window closes a message from outside, and none
+    // comes to a page through its window.
+}
+
 void WebWindow::FocusControl(std::size_t control) {
     focus_ = control;
     brenlo_dom_focus(static_cast<int>(control));
@@ -182,4 +187,9 @@ void WebWindow::FocusControl(std::size_t control) {
 
 void WebWindow::EndProgram(int exitCode) {
     brenlo_dom_end(exitCode);
+}
+
+void WebWindow::CloseWindow() {
+    // A page cannot close its tab: EndProgram has already shown the stop,
+    // and a page's close never comes through the window.
 }

@@ -49,13 +49,14 @@ public:
     void PaintSwatch(std::size_t control, Colour colour) override;
     void ShowMessageBox(const Text& title, const Text& text) override;
     void FocusControl(std::size_t control) override;
+    void CloseMessageBox() override;
     void EndProgram(int exitCode) override;
+    void CloseWindow() override;
 
 private:
     struct BoxState {
         Text text;
         BoxHistory history;
-        BoxRules rules;
     };
 
     void BuildControl(std::size_t control, const ControlDescription& entry);

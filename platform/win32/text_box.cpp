@@ -33,7 +33,7 @@ LPARAM UnitsParameter(const Text& text) {
 
 }  // namespace
 
-TextBox::TextBox(HWND edit, BoxRules rules) : hwnd_(edit), rules_(rules) {
+TextBox::TextBox(HWND edit, BoxAdmission admission) : hwnd_(edit), admission_(std::move(admission)) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(
         Checked(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)), "SetWindowLongPtrW"));
@@ -188,7 +188,7 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
 void TextBox::Enter(EntryRoute route, Text inserted) {
     Snapshot before = Current();
     if (const std::optional<TextEdit> edit =
-            Admit(rules_, before.text, route, {before.selectionStart, before.selectionEnd, std::move(inserted)})) {
+            admission_(before.text, route, {before.selectionStart, before.selectionEnd, std::move(inserted)})) {
         Apply(std::move(before), *edit, route == EntryRoute::Typed);
     }
 }
@@ -196,8 +196,8 @@ void TextBox::Enter(EntryRoute route, Text inserted) {
 void TextBox::Remove(Deletion deletion, bool cut) {
     Snapshot before = Current();
     const std::optional<TextEdit> edit =
-        Admit(rules_, before.text, EntryRoute::Deleted,
-              ProposedDeletion(before.text, before.selectionStart, before.selectionEnd, deletion));
+        admission_(before.text, EntryRoute::Deleted,
+                   ProposedDeletion(before.text, before.selectionStart, before.selectionEnd, deletion));
     if (!edit) {
         return;
     }
@@ -213,7 +213,7 @@ void TextBox::SetFromOutside(const char16_t* units) {
     // out: thousands of units would hold the window up.
     const Snapshot before = Current();
     const std::optional<TextEdit> edit =
-        Admit(rules_, before.text, EntryRoute::Outside, {0, before.text.size(), units != nullptr ? units : u""});
+        admission_(before.text, EntryRoute::Outside, {0, before.text.size(), units != nullptr ? units : u""});
     if (!edit) {
         return;
     }
@@ -248,7 +248,7 @@ void TextBox::Undo() {
         return;
     }
     Snapshot now = Current();
-    if (!Admit(rules_, now.text, EntryRoute::History, {0, now.text.size(), undo_->text})) {
+    if (!admission_(now.text, EntryRoute::History, {0, now.text.size(), undo_->text})) {
         return;
     }
     Snapshot target = *std::exchange(undo_, std::move(now));

@@ -18,7 +18,7 @@
 // single-line box. Screen readers get the text given by SetAccessibleText.
 class TextBox final {
 public:
-    TextBox(HWND edit, BoxRules rules);
+    TextBox(HWND edit, BoxAdmission admission);
     ~TextBox();
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
@@ -54,7 +54,7 @@ private:
 
     HWND hwnd_;
     WNDPROC original_;
-    BoxRules rules_;
+    BoxAdmission admission_;
     char16_t pendingHighSurrogate_ = 0;  // the first half of a typed pair
     std::optional<Snapshot> undo_;       // the text before the last edit
     bool typing_ = false;                // the last edit was typing, which later typing continues

@@ -143,7 +143,10 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
     }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
-        textBox = std::make_unique<TextBox>(hwnd, BoxRules{control.maxLength, control.multiLine});
+        textBox = std::make_unique<TextBox>(
+            hwnd, [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
+                return runtime_.Admit(place, text, route, std::move(proposed));
+            });
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
@@ -260,14 +263,10 @@ void Win32Window::PaintSwatch(std::size_t control, Colour colour) {
 }
 
 void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
-    // The window is closing: the message would outlive it.
-    if (closeWhenIdle_ || hwnd_ == nullptr) {
+    if (hwnd_ == nullptr) {
         return;
     }
-    messageOpen_ = true;
     const int shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
-    messageOpen_ = false;
-    CloseIfIdle();
     // A message whose window went away while it was open is not an error.
     if (shown == 0 && hwnd_ != nullptr && IsWindow(hwnd_)) {
         ThrowLastError("MessageBoxW");
@@ -281,13 +280,15 @@ void Win32Window::FocusControl(std::size_t control) {
 }
 
 void Win32Window::EndProgram(int exitCode) {
-    // Inside the failed event a control's own code still runs: the window
-    // goes once it has returned, as a close that comes during a handler does.
     exitCode_ = exitCode;
-    closeWhenIdle_ = true;
 }
 
-void Win32Window::CloseMessage() {
+void Win32Window::CloseWindow() {
+    // Posted: a control's own code may still be on the stack below.
+    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void Win32Window::CloseMessageBox() {
     EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
 }
 
@@ -304,22 +305,10 @@ void Win32Window::Notify(HWND child, WORD code) {
     if (found == controls_.end() || (code != EN_SETFOCUS && code != EN_CHANGE)) {
         return;
     }
-    ++handlersRunning_;
     if (code == EN_SETFOCUS) {
         runtime_.FocusEntered(found->place);
     } else if (found->textBox) {
         runtime_.BoxEdited(found->place, WindowText(child));
-    }
-    --handlersRunning_;
-    CloseIfIdle();
-}
-
-void Win32Window::CloseIfIdle() {
-    // Closed while a handler ran or a message was open: the window goes once
-    // nothing of it runs.
-    if (closeWhenIdle_ && handlersRunning_ == 0 && !messageOpen_) {
-        closeWhenIdle_ = false;
-        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     }
 }
 
@@ -376,13 +365,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // Destroying the window under a running handler, or under its open
-        // message, would pull the controls away from it.
-        if (handlersRunning_ > 0 || messageOpen_) {
-            closeWhenIdle_ = true;
-            if (messageOpen_) {
-                CloseMessage();
-            }
+        if (!runtime_.CloseRequested()) {
             return 0;
         }
         break;

@@ -46,7 +46,9 @@ public:
     void PaintSwatch(std::size_t control, Colour colour) override;
     void ShowMessageBox(const Text& title, const Text& text) override;
     void FocusControl(std::size_t control) override;
+    void CloseMessageBox() override;
     void EndProgram(int exitCode) override;
+    void CloseWindow() override;
 
 private:
     struct Control {
@@ -66,8 +68,6 @@ private:
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
     Control& At(std::size_t place) { return controls_[indexOfPlace_[place]]; }
     void RestoreFocus();
-    void CloseMessage();
-    void CloseIfIdle();
 
     const FormDescription& description_;
     FormRuntime runtime_;
@@ -75,8 +75,5 @@ private:
     std::vector<Control> controls_;          // in tab order, which is also their z-order
     std::vector<std::size_t> indexOfPlace_;  // controls_ by place in the description
     std::map<const FontDescription*, HFONT> fonts_;
-    int handlersRunning_ = 0;
-    bool messageOpen_ = false;
-    bool closeWhenIdle_ = false;  // a close that came while a handler ran
     int exitCode_ = 0;
 };

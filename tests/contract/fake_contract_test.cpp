@@ -74,7 +74,7 @@ class FakeContract : public testing::Test {
 protected:
     FakeContract() { window.Bind(recorder); }
 
-    FakeWindow window{BrenloWindow()};
+    FakeWindow window{BrenloWindow(), kBrenloTitle};
     ChangeRecorder recorder;
     FakeDriver driver{window};
 };

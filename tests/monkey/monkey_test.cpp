@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <utility>
@@ -214,9 +215,10 @@ private:
     QString problemAfter();
 
     std::unique_ptr<QtWindow> window_;
-    Text decimalBefore_[3];                  // the decimal texts before the step
-    bool screenReaderWroteDecimal_ = false;  // the step is a screen reader's write into a decimal box
-    QStringList messages_;                   // the message boxes shown by the last key
+    Text decimalBefore_[3];  // the decimal texts before the step
+    // The step is a screen reader's write: into a decimal box (true) or a hex box.
+    std::optional<bool> screenReaderWroteDecimal_;
+    QStringList messages_;  // the message boxes shown by the last key
     int decimalMessages_ = 0;
     int hexMessages_ = 0;
     QColor swatch_;              // as the last key left it
@@ -325,12 +327,14 @@ QString MonkeyTest::problemAfter() {
         }
     }
 
-    // A decimal text that this step changed while the decimal column leads,
-    // without a message, was accepted: its hex text follows.
+    // A decimal text that this step changed while the decimal column led,
+    // without a message, was accepted: its hex text follows. A screen
+    // reader's write leads by the column it wrote into.
     const bool decimalLeads = dynamic_cast<const Brenlo&>(window_->formCode()).decActiveValue() != False;
+    const bool decimalLed = screenReaderWroteDecimal_.value_or(decimalLeads);
     for (int i = 0; i < 3; ++i) {
         const Text decimal = window_->runtime().GetText({BoxArray::txtd, static_cast<Integer>(i)});
-        if (decimalLeads && messages_.isEmpty() && decimal != decimalBefore_[i]) {
+        if (decimalLed && messages_.isEmpty() && decimal != decimalBefore_[i]) {
             const Text hex = window_->runtime().GetText({BoxArray::txtH, static_cast<Integer>(i)});
             if (hex != HexOf(ReadNumber(decimal))) {
                 return QStringLiteral("txtd(%1) took \"%2\" but txtH(%1) shows \"%3\"")
@@ -367,13 +371,12 @@ QString MonkeyTest::problemAfter() {
         }
     }
 
-    // A rejected decimal text stays in its box unpainted, and so does one that
-    // a screen reader wrote while the hex column leads; the next accepted edit
-    // in any row paints it. Until then the swatch must not change.
+    // A rejected decimal text stays in its box unpainted; the next accepted
+    // edit in any row paints it. Until then the swatch must not change.
     const QColor before = std::exchange(swatch_, swatchColour());
     const QColor& now = swatch_;
     const QColor composed(rgb[0], rgb[1], rgb[2]);
-    if (messages_.contains(kDecimalMessage) || (screenReaderWroteDecimal_ && !decimalLeads)) {
+    if (messages_.contains(kDecimalMessage)) {
         swatchBehind_ = true;
         if (now != before) {
             return QStringLiteral("the swatch changed from %1 to %2 although the decimal text was not taken")
@@ -416,7 +419,7 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
         for (int i = 0; i < 3; ++i) {
             decimalBefore_[i] = window_->runtime().GetText({BoxArray::txtd, static_cast<Integer>(i)});
         }
-        screenReaderWroteDecimal_ = key.kind == Key::Accessible && key.from < 3;
+        screenReaderWroteDecimal_ = key.kind == Key::Accessible ? std::optional<bool>(key.from < 3) : std::nullopt;
         send(key);
         if (QTest::currentTestFailed()) {
             return;
