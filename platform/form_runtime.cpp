@@ -213,6 +213,7 @@ void FormRuntime::ShowMessage(const Text& prompt) {
         const ScopedFlag open(messageOpen_);
         native_.ShowMessageBox(messageTitle_, prompt);
     }
+    CloseIfIdle();  // shown by code that no event called
     // The focus goes back where it was; that raises no GotFocus.
     if (lastFocus_) {
         native_.FocusControl(*lastFocus_);

@@ -80,7 +80,8 @@ TEST_F(FormRuntimeTest, WhileAMessageIsOpenNoBoxChanges) {
     window.WhileMessageOpen([&] {
         window.Put(txtd(1), u"999");
         window.Put(txtH(2), u"00");
-        EXPECT_FALSE(window.Edit(txtd(0), EntryRoute::Typed, {0, 0, u"1"}));
+        // Nothing goes in, not even for a moment.
+        EXPECT_FALSE(window.Edit(txtH(0), EntryRoute::Typed, {0, 2, u"1"}));
     });
     window.Type(txtd(0), u"300");
     EXPECT_EQ(window.Messages(), std::vector<Text>{u"Enter a number between 0 and 255."});

@@ -115,3 +115,42 @@ std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder) {
     }
     return "GotFocus events: expected txtd(0) txtH(1), got " + got;
 }
+
+namespace {
+
+std::string Listed(const std::vector<std::string>& events) {
+    std::string listed;
+    for (const std::string& event : events) {
+        listed += event + " ";
+    }
+    return listed;
+}
+
+}  // namespace
+
+std::string RunOutsideLeadCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    Prepare(driver, recorder, txtH(1), u"FF", {0, 0});
+    driver.Select(txtd(0), {0, 0});
+    recorder.gotFocus.clear();
+    driver.WriteFromOutside(txtH(1), u"80");
+    std::string failures = CheckText(driver, txtH(1), u"80") + CheckChanges(recorder, txtH(1), 1);
+    const std::vector<std::string> expected = {NameOf(txtH(1)), NameOf(txtd(0))};
+    if (recorder.gotFocus != expected) {
+        failures += "GotFocus events: expected txtH(1) txtd(0), got " + Listed(recorder.gotFocus);
+    }
+    return failures;
+}
+
+std::string RunMessageCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    Prepare(driver, recorder, txtd(1), u"12", {0, 0});
+    driver.Select(txtd(0), {0, 0});
+    const Text focused = driver.NativeText(txtd(0));
+    recorder.changes.clear();
+    driver.WhileNextMessageOpen([&] {
+        driver.WriteFromOutside(txtd(1), u"999");
+        driver.WriteFromOutside(txtd(0), u"7");
+    });
+    driver.Code().ShowMessage(u"Enter a number between 0 and 255.");
+    return CheckText(driver, txtd(1), u"12") + CheckText(driver, txtd(0), focused) +
+           (recorder.changes.empty() ? "" : "Change events: expected none, got " + Listed(recorder.changes));
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,10 @@ public:
     }
     void LeaveAndComeBack() override { window_.Focus(focus_); }
     void Carry(Act act, std::u16string_view input) override;
+    void WriteFromOutside(Box box, std::u16string_view text) override {
+        window_.Edit(box, EntryRoute::Outside, {0, window_.TextOf(box).size(), Text(text)});
+    }
+    void WhileNextMessageOpen(std::function<void()> act) override { window_.WhileMessageOpen(std::move(act)); }
     Text NativeText(Box box) override { return window_.TextOf(box); }
     Selection NativeSelection(Box box) override { return window_.SelectionOf(box); }
 
@@ -56,7 +61,7 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
         window_.Edit(focus_, EntryRoute::Pasted, Selected(input));
         break;
     case Act::Outside:
-        window_.Edit(focus_, EntryRoute::Outside, {0, window_.TextOf(focus_).size(), Text(input)});
+        WriteFromOutside(focus_, input);
         break;
     case Act::Backspace:
         Delete(Deletion::Backwards);
@@ -92,6 +97,14 @@ TEST_P(FakeWrites, FollowTheContract) {
 
 TEST_F(FakeContract, GotFocusOnlyWhenTheFocusEnters) {
     EXPECT_EQ(RunFocusCase(driver, recorder), "");
+}
+
+TEST_F(FakeContract, AWriteFromOutsideLeadsItsColumn) {
+    EXPECT_EQ(RunOutsideLeadCase(driver, recorder), "");
+}
+
+TEST_F(FakeContract, NoBoxChangesWhileAMessageIsOpen) {
+    EXPECT_EQ(RunMessageCase(driver, recorder), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, FakeRoutes, testing::ValuesIn(kRouteCases),

@@ -5,6 +5,7 @@
 #include "route_cases.h"
 #include "types.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ public:
     virtual void LeaveAndComeBack() = 0;
     // Carries out a route on the box that has the focus.
     virtual void Carry(Act act, std::u16string_view input) = 0;
+    // An assistive tool or another program writes the whole text of a box,
+    // in-process, wherever the focus is.
+    virtual void WriteFromOutside(Box box, std::u16string_view text) = 0;
+    // Runs `act` while the next message that the window's code shows is
+    // open, then closes the message as its user would.
+    virtual void WhileNextMessageOpen(std::function<void()> act) = 0;
     // Read from the native control, not from the run time.
     virtual Text NativeText(Box box) = 0;
     virtual Selection NativeSelection(Box box) = 0;
@@ -69,6 +76,13 @@ std::string RunWriteCase(WindowDriver& driver, ChangeRecorder& recorder, const W
 // GotFocus comes once for each box the focus enters, and not when it only
 // comes back.
 std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder);
+
+// A write from outside into a box without the focus is an edit of that box:
+// its column leads for the edit (a GotFocus for it before its Change), and
+// the box with the focus leads again after it.
+std::string RunOutsideLeadCase(WindowDriver& driver, ChangeRecorder& recorder);
+// While a message is open no box changes: writes from outside are refused.
+std::string RunMessageCase(WindowDriver& driver, ChangeRecorder& recorder);
 
 // The characters of a typed input, one key each: a surrogate pair and a CR LF
 // (Enter) are one key.

@@ -129,6 +129,17 @@ public:
         left->setFocus();
     }
     void Carry(Act act, std::u16string_view input) override;
+    void WriteFromOutside(Box box, std::u16string_view text) override {
+        QAccessible::queryAccessibleInterface(edit(box))->setText(QAccessible::Value,
+                                                                  QString::fromStdU16String(Text(text)));
+        QCoreApplication::processEvents();  // the write's Change comes from the event loop
+    }
+    void WhileNextMessageOpen(std::function<void()> act) override {
+        QTimer::singleShot(0, &window_.form(), [this, act = std::move(act)] {
+            act();
+            window_.form().findChild<QMessageBox*>()->button(QMessageBox::Ok)->click();
+        });
+    }
     Text NativeText(Box box) override {
         Text units;
         for (const QChar c : edit(box)->document()->toRawText()) {
@@ -183,8 +194,7 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         command(QKeySequence::Paste);
         break;
     case Act::Outside:
-        QAccessible::queryAccessibleInterface(edit(focus_))->setText(QAccessible::Value, text);
-        QCoreApplication::processEvents();
+        WriteFromOutside(focus_, input);
         break;
     case Act::Backspace:
         QTest::keyClick(window, Qt::Key_Backspace);
@@ -244,6 +254,8 @@ private slots:
     void writeContract_data();
     void writeContract();
     void focusContract();
+    void outsideLeadContract();
+    void messageContract();
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
@@ -972,6 +984,20 @@ void QtWindowTest::focusContract() {
     build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
     QtDriver driver(*window_);
     const std::string failures = RunFocusCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::outsideLeadContract() {
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures = RunOutsideLeadCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::messageContract() {
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures = RunMessageCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
     QVERIFY2(failures.empty(), failures.c_str());
 }
 

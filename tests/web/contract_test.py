@@ -199,6 +199,15 @@ class Contract(unittest.TestCase):
         self.driver.select("txtH(1)", [0, 0])
         self.assertEqual(self.driver.report("txtH(1)")["gotFocus"], ["txtd(0)", "txtH(1)"])
 
+    def test_a_write_from_outside_leads_its_column(self):
+        self.page.load()
+        self.driver.select("txtd(0)", [0, 0])
+        self.driver.carry("txtH(1)", OUTSIDE, units_of("80"))
+        report = self.driver.report("txtH(1)")
+        self.assertEqual(self.driver.native_text("txtH(1)"), units_of("80"))
+        self.assertEqual(report["changes"], ["txtH(1)"])
+        self.assertEqual(report["gotFocus"], ["txtd(0)", "txtH(1)", "txtd(0)"])
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1] + sys.argv[3:])

@@ -413,6 +413,14 @@ public:
     // The window itself takes the focus and hands it back to the box.
     void LeaveAndComeBack() override { SetFocus(form_.Handle()); }
     void Carry(Act act, std::u16string_view input) override;
+    void WriteFromOutside(Box box, std::u16string_view text) override {
+        const std::wstring units(text.begin(), text.end());
+        SendMessageW(Edit(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(units.c_str()));
+    }
+    void WhileNextMessageOpen(std::function<void()> act) override {
+        whileMessageOpen_ = std::move(act);
+        SetTimer(nullptr, 0, 0, ActInMessage);
+    }
     Text NativeText(Box box) override {
         wchar_t text[64] = {};
         const int length = GetWindowTextW(Edit(box), text, 64);
@@ -435,7 +443,24 @@ private:
         return child;
     }
     void Character(char16_t unit) { SendMessageW(focus_, WM_CHAR, unit, 1); }
+    // A thread timer: it fires in the message box's own loop.
+    static void CALLBACK ActInMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+        KillTimer(nullptr, timer);
+        std::exchange(whileMessageOpen_, nullptr)();
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (std::wstring_view(name) == L"#32770") {
+                    PostMessageW(window, WM_COMMAND, IDOK, 0);
+                }
+                return TRUE;
+            },
+            0);
+    }
 
+    static inline std::function<void()> whileMessageOpen_;
     Win32Window& form_;
     HWND focus_ = nullptr;
 };
@@ -495,6 +520,14 @@ TEST_P(Win32Writes, FollowTheContract) {
 
 TEST_F(Win32Contract, GotFocusOnlyWhenTheFocusEnters) {
     EXPECT_EQ(RunFocusCase(driver, recorder), "");
+}
+
+TEST_F(Win32Contract, AWriteFromOutsideLeadsItsColumn) {
+    EXPECT_EQ(RunOutsideLeadCase(driver, recorder), "");
+}
+
+TEST_F(Win32Contract, NoBoxChangesWhileAMessageIsOpen) {
+    EXPECT_EQ(RunMessageCase(driver, recorder), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, Win32Routes, testing::ValuesIn(kRouteCases),
