@@ -85,17 +85,18 @@ void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text
     const Text units = this->text();
     const QScopedValueRollback source(source_, Source::Box);
     QTextCursor changed(document());
+    // Inside an edit block the cursor is placed without laying the line out.
     if (joinsUserEdit) {
         changed.joinPreviousEditBlock();
     } else {
         document()->setUndoRedoEnabled(false);
+        changed.beginEditBlock();
     }
     changed.setPosition(DocumentPosition(units, from));
     changed.setPosition(DocumentPosition(units, to), QTextCursor::KeepAnchor);
     changed.insertText(DocumentTextOf(text));
-    if (joinsUserEdit) {
-        changed.endEditBlock();
-    } else {
+    changed.endEditBlock();
+    if (!joinsUserEdit) {
         document()->setUndoRedoEnabled(true);
     }
 }
@@ -221,13 +222,23 @@ std::optional<TextEdit> TextBox::admit(EntryRoute route, Text inserted) const {
 void TextBox::apply(const TextEdit& edit) {
     const Text units = text();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(DocumentPosition(units, edit.from));
-    cursor.setPosition(DocumentPosition(units, edit.to), QTextCursor::KeepAnchor);
+    const int from = DocumentPosition(units, edit.from);
+    const int to = DocumentPosition(units, edit.to);
+    // Placing a cursor and handing it to the widget each lay the line out
+    // again: a key's edit mostly replaces the selection as it stands, and the
+    // widget's own cursor then ends after the text by itself.
+    if (cursor.selectionStart() != from || cursor.selectionEnd() != to) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+    }
     {
         const QScopedValueRollback source(source_, Source::Box);
         cursor.insertText(DocumentTextOf(edit.inserted));
     }
-    setTextCursor(cursor);
+    const QTextCursor shown = textCursor();
+    if (shown.anchor() != cursor.anchor() || shown.position() != cursor.position()) {
+        setTextCursor(cursor);
+    }
     ensureCursorVisible();
 }
 
