@@ -13,7 +13,8 @@ void AppendPart(Text& spoken, std::u16string_view name, Colour part) {
         digits[count++] = static_cast<char16_t>(u'0' + part % 10U);
         part /= 10U;
     } while (part != 0U);
-    while (count > 0) spoken += digits[--count];
+    while (count > 0)
+        spoken += digits[--count];
 }
 
 }  // namespace
