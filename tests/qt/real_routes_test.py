@@ -559,10 +559,12 @@ def frames_whole_at_densities(brenlo):
     results = []
     for dpi in (96, 110, 125, 150):
         brenlo.__init__(brenlo.executable, brenlo.close_window, QT_FONT_DPI=str(dpi))
-        # The swatch cyan, so that its light lower and right edges show: from
-        # the swatch, where the focus starts, Tab leads to Red decimal.
-        brenlo.keys("Tab", "ctrl+a", "0")
-        problems = [] if wait_until(lambda: brenlo.text("Red hex") == "0") else ["0 typed into Red decimal was lost"]
+        # The swatch cyan, so that its light lower and right edges show, and
+        # Red decimal scrolled to its second line: from the swatch, where the
+        # focus starts, Tab leads to Red decimal.
+        brenlo.keys("Tab", "ctrl+a", "0", "Return")
+        typed = wait_until(lambda: brenlo.text("Red decimal") == "0\r\n" and brenlo.text("Red hex") == "0")
+        problems = [] if typed else ["0 and Enter typed into Red decimal were lost"]
         time.sleep(0.5)  # the repaint that follows the edit
         picture = read_picture(brenlo.window)
         frame = brenlo.frame.get_extents(Atspi.CoordType.WINDOW)
