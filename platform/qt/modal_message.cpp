@@ -1,8 +1,11 @@
 #include "modal_message.h"
 
+#include "x11_focus.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -56,7 +59,24 @@ void ModalMessage::close() {
     box_.done(QMessageBox::Ok);
 }
 
+void ModalMessage::bringForward() {
+    if (!box_.isVisible()) {
+        return;  // already closed: the window keeps the activation
+    }
+    box_.raise();
+    box_.activateWindow();
+    TakeX11InputFocus(box_);
+}
+
 bool ModalMessage::eventFilter(QObject* watched, QEvent* event) {
+    // A click reaches the native window before any widget, and Qt moves the
+    // focus to the widget under it before a widget's filter sees the press.
+    if (watched == window_.windowHandle() && IsInput(event->type())) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            bringForward();
+        }
+        return true;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != &window_ && !window_.isAncestorOf(widget)) || box_.isAncestorOf(widget) ||
         widget == &box_) {
@@ -67,13 +87,12 @@ bool ModalMessage::eventFilter(QObject* watched, QEvent* event) {
         emit windowCloseRequested();
         return true;
     }
-    if (IsInput(event->type())) {
-        // A click on the window brings the message to the front, as with a modal one.
-        if (event->type() == QEvent::MouseButtonPress) {
-            box_.raise();
-            box_.activateWindow();
-        }
-        return true;
+    if (widget == &window_ && event->type() == QEvent::WindowActivate) {
+        // Restored, or chosen again among other windows: the keys belong to
+        // the message, as they would to a modal one. Handed on once Qt is done
+        // activating the window.
+        QMetaObject::invokeMethod(this, &ModalMessage::bringForward, Qt::QueuedConnection);
+        return false;
     }
-    return false;
+    return IsInput(event->type());
 }

@@ -30,6 +30,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Raises the message and hands it the activation.
+    void bringForward();
+
     QWidget& window_;
     QMessageBox box_;
     QEventLoop loop_;

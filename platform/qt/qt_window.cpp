@@ -134,7 +134,7 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
         break;
     }
     case ControlClass::PictureBox: {
-        auto* swatch = new Swatch(form_.get());
+        auto* swatch = new Swatch(QStringOf(control.accessibleDescription), form_.get());
         if (control.backColour) {
             swatch->setColour(*control.backColour);
         }
@@ -145,7 +145,9 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
     }
     widget->setObjectName(ObjectNameOf(control));
     widget->setAccessibleName(QStringOf(control.accessibleName));
-    widget->setAccessibleDescription(QStringOf(control.accessibleDescription));
+    if (widget->accessibleDescription().isEmpty()) {  // the swatch adds its colour to its own
+        widget->setAccessibleDescription(QStringOf(control.accessibleDescription));
+    }
     widget->setGeometry(PixelRectOf(control));
     if (control.font) {
         widget->setFont(FontOf(*control.font));

@@ -1,5 +1,6 @@
 #include "text_box.h"
 
+#include "pixel_frame.h"
 #include "undo_history.h"
 #include "unit_positions.h"
 
@@ -14,11 +15,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -63,9 +66,12 @@ TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Two pixels all round keep three bold digits, a caret and a whole line of
-    // the 18-pixel font inside a box of 41 by 28.
-    document()->setDocumentMargin(2);
+    // The frame is drawn on the viewport (paintEvent), so that at a fractional
+    // scale the viewport's white never covers it.
+    setFrameStyle(QFrame::NoFrame);
+    // The frame's pixel and two more all round keep three bold digits, a caret
+    // and a whole line of the 18-pixel font inside a box of 41 by 28.
+    document()->setDocumentMargin(3);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
@@ -74,6 +80,11 @@ TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int /*removed*/, int added) {
         lastInsertion_ = {position, added};
+    });
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
+        if (source_ == Source::Outside) {
+            ++outsideSteps_;
+        }
     });
 }
 
@@ -174,7 +185,13 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) {
         return;
     }
-    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(source->text())))) {
+    // Qt hands over a clipboard text past a NUL, where the native clipboards
+    // of other systems end it.
+    QString pasted = source->text();
+    if (const qsizetype nul = pasted.indexOf(QChar(u'\0')); nul >= 0) {
+        pasted.truncate(nul);
+    }
+    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(pasted)))) {
         apply(*edit);
     }
 }
@@ -204,6 +221,14 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     RouteHistoryActions(*menu, [this](bool redo) { stepHistory(redo); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    // The colour of the frame that Fusion draws around a text box.
+    const QColor frame = palette().color(QPalette::Window).darker(140).lighter(108);
+    DrawPixelFrame(painter, *viewport(), frame, frame);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
@@ -276,6 +301,7 @@ void TextBox::documentChanged() {
             this,
             [this] {
                 reportPending_ = false;
+                joinOutsideSteps();
                 report();
             },
             Qt::QueuedConnection);
@@ -307,6 +333,35 @@ void TextBox::admitOutsideChange() {
     cut.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     cut.endEditBlock();
+}
+
+void TextBox::joinOutsideSteps() {
+    const int steps = std::exchange(outsideSteps_, 0);
+    if (steps < 2) {
+        return;
+    }
+    // Taken back and made again as one edit of the range that differs.
+    const QScopedValueRollback source(source_, Source::Held);
+    const Selection caret = selection();
+    const QString after = document()->toRawText();
+    for (int i = 0; i < steps; ++i) {
+        document()->undo();
+    }
+    const QString before = document()->toRawText();
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    QTextCursor redone(document());
+    redone.setPosition(static_cast<int>(prefix));
+    redone.setPosition(static_cast<int>(before.size() - suffix), QTextCursor::KeepAnchor);
+    redone.insertText(after.mid(prefix, after.size() - prefix - suffix));
+    select(caret);
 }
 
 void TextBox::stepHistory(bool redo) {

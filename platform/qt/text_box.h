@@ -18,6 +18,7 @@ class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
+class QPaintEvent;
 
 // A text box as the forms run time has it. Each way text reaches or leaves it
 // is put to Admit first, or just after where the document took it unasked,
@@ -54,6 +55,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -72,6 +74,9 @@ private:
     void deleteBy(Deletion deletion, bool cut);
     // Takes back what an outside change put in that does not fit.
     void admitOutsideChange();
+    // A write from outside that came as several changes (a screen reader's
+    // replace is a deletion and an insertion) becomes one undo step.
+    void joinOutsideSteps();
     void stepHistory(bool redo);
     void report();
 
@@ -79,5 +84,6 @@ private:
     bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
+    int outsideSteps_ = 0;               // undo steps the outside write pending report made
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
 };

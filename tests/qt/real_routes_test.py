@@ -118,10 +118,11 @@ class Checks:
 class Brenlo:
     """One running Brenlo, what the test expects of it, and the ways in."""
 
-    def __init__(self, executable, close_window):
+    def __init__(self, executable, close_window, **environment):
         self.executable = executable
         self.close_window = close_window
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.environment = environment
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **environment)
         self.process = subprocess.Popen([executable], env=env)
         found = wait_until(lambda: xdotool_search("--onlyvisible", "--pid", self.process.pid))
         if not found:
@@ -277,7 +278,7 @@ class Brenlo:
         """A fresh window after a failed case, so that its fault is not
         reported again by the cases after it."""
         self.stop()
-        self.__init__(self.executable, self.close_window)
+        self.__init__(self.executable, self.close_window, **self.environment)
 
 
 def xdotool_search(*args):
@@ -361,6 +362,7 @@ def pastes(brenlo):
         ("U+2028 is a line break of two units", "Red decimal", "", "12\u2028", "12"),
         ("U+2029 is a line break of two units", "Red decimal", "", "12\u2029", "12"),
         ("U+2028 with room for its two units", "Red decimal", "", "1\u2028", "1\r\n"),
+        ("a NUL ends the pasted text", "Red decimal", "", "1\x002", "1"),
     ]
     results = []
     for label, name, before, clipboard, after in cases:
@@ -368,7 +370,12 @@ def pastes(brenlo):
         copy_to_clipboard(clipboard)
         brenlo.keys("ctrl+v")
         brenlo.expect({name: after, **brenlo.partner_follows(name, after)} if after != before else {})
-        results.append(("paste: " + label, brenlo.verify()))
+        problems = brenlo.verify()
+        # AT-SPI's text ends at a NUL, its count of the document's units does not.
+        counted = brenlo.boxes[name].get_character_count()
+        if counted != units(after.replace("\r\n", "\n")):
+            problems.append(f"{name} counts {counted} units through AT-SPI, expected {after!r}")
+        results.append(("paste: " + label, problems))
         if results[-1][1]:
             brenlo.restart()
     # U+FDD0 is one unit in the clipboard, but a text document may take it
@@ -459,6 +466,123 @@ def atspi_writes(brenlo):
     return results
 
 
+def run_atspi_write(brenlo, name, method, text, offset=0):
+    """Writes through AT-SPI from another process and waits for the reply."""
+    writer = subprocess.run([sys.executable, __file__, "--atspi-write", str(brenlo.process.pid), name, method, text,
+                             str(offset)], timeout=DEADLINE * 2)
+    return [] if writer.returncode == 0 else ["the AT-SPI write failed"]
+
+
+def atspi_undo(brenlo):
+    brenlo.enter("Red decimal", "12")
+    problems = run_atspi_write(brenlo, "Red decimal", "set", "34")
+    brenlo.expect({"Red decimal": "34", "Red hex": "22"})
+    results = [("AT-SPI undo: set text contents 34 over 12", problems + brenlo.verify())]
+    brenlo.keys("ctrl+z")
+    brenlo.expect({"Red decimal": "12", "Red hex": "C"})
+    results.append(("AT-SPI undo: one Ctrl+Z brings back 12", brenlo.verify()))
+    return results
+
+
+def swatch_speaks(brenlo):
+    from gi.repository import GLib
+    heard = []
+
+    def listen(event):
+        if event.source == brenlo.swatch:
+            heard.append(event.type)
+
+    listener = Atspi.EventListener.new(listen)
+    listener.register("object:property-change:accessible-description")
+    context = GLib.MainContext.default()
+
+    def heard_since(count):
+        while context.iteration(False):
+            pass
+        return len(heard) > count
+
+    brenlo.swatch.clear_cache()
+    results = [("swatch: the description says white", [] if brenlo.swatch.get_description().endswith(
+        ": red 255, green 255, blue 255") else [f"description {brenlo.swatch.get_description()!r}"])]
+    for name, text, spoken in (("Green decimal", "0", "red 255, green 0, blue 255"),
+                               ("Blue hex", "8", "red 255, green 0, blue 8")):
+        before = len(heard)
+        brenlo.enter(name, text)
+        problems = brenlo.verify()
+        if not wait_until(lambda: heard_since(before)):
+            problems.append("no change of the description was heard")
+        brenlo.swatch.clear_cache()
+        if not brenlo.swatch.get_description().endswith(": " + spoken):
+            problems.append(f"description {brenlo.swatch.get_description()!r}, expected to end {spoken!r}")
+        results.append((f"swatch: {text} in {name} is heard as {spoken}", problems))
+    listener.deregister("object:property-change:accessible-description")
+    return results
+
+
+def read_picture(window):
+    """The window's pixels: (width, height, rows of RGB bytes)."""
+    ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True, timeout=DEADLINE).stdout
+    magic, size, _maximum, pixels = ppm.split(b"\n", 3)
+    width, height = map(int, size.split())
+    return width, height, pixels
+
+
+def frame_gaps(picture, seed, background):
+    """The pixels of the one-pixel ring around the area of the seed's colour
+    that show that colour or the window's background: where a frame is lost."""
+    width, height, pixels = picture
+
+    def at(x, y):
+        i = (y * width + x) * 3
+        return pixels[i:i + 3]
+
+    colour = at(*seed)
+    area, todo = {seed}, [seed]
+    while todo:
+        x, y = todo.pop()
+        for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if 0 < n[0] < width - 1 and 0 < n[1] < height - 1 and n not in area and at(*n) == colour:
+                area.add(n)
+                todo.append(n)
+    left, right = min(x for x, _ in area) - 1, max(x for x, _ in area) + 1
+    top, bottom = min(y for _, y in area) - 1, max(y for _, y in area) + 1
+    ring = [(x, y) for x in range(left, right + 1) for y in (top, bottom)]
+    ring += [(x, y) for y in range(top + 1, bottom) for x in (left, right)]
+    return [point for point in ring if at(*point) in (colour, background)]
+
+
+def frames_whole_at_densities(brenlo):
+    """The one-pixel frames of the boxes and the swatch stay whole where Qt
+    scales the window by a fraction."""
+    brenlo.stop()
+    results = []
+    for dpi in (96, 110, 125, 150):
+        brenlo.__init__(brenlo.executable, brenlo.close_window, QT_FONT_DPI=str(dpi))
+        # The swatch cyan, so that its light lower and right edges show, and
+        # Red decimal scrolled to its second line: from the swatch, where the
+        # focus starts, Tab leads to Red decimal.
+        brenlo.keys("Tab", "ctrl+a", "0", "Return")
+        typed = wait_until(lambda: brenlo.text("Red decimal") == "0\r\n" and brenlo.text("Red hex") == "0")
+        problems = [] if typed else ["0 and Enter typed into Red decimal were lost"]
+        time.sleep(0.5)  # the repaint that follows the edit
+        picture = read_picture(brenlo.window)
+        frame = brenlo.frame.get_extents(Atspi.CoordType.WINDOW)
+        scale = picture[0] / frame.width  # AT-SPI counts unscaled pixels
+        background = picture[2][:3]  # the window's top left corner
+        for name, accessible in [*brenlo.boxes.items(), ("Colour swatch", brenlo.swatch)]:
+            extents = accessible.get_extents(Atspi.CoordType.WINDOW)
+            # Left of a box's right-justified digits, or the swatch's middle.
+            x = extents.x + (2 if name in brenlo.boxes else extents.width // 2)
+            seed = (int(x * scale), int((extents.y + extents.height // 2) * scale))
+            gaps = frame_gaps(picture, seed, background)
+            if gaps:
+                problems.append(f"{name}: {len(gaps)} pixels of its frame lost, the first at {gaps[0]}")
+        results.append((f"frames whole at {dpi} dpi", problems))
+        brenlo.stop()
+    return results
+
+
 def focus_returns(brenlo):
     results = []
     brenlo.enter("Green decimal", "12")
@@ -480,6 +604,78 @@ def focus_returns(brenlo):
     brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
     results.append(("focus: back in the hex box after the message closed", brenlo.verify()))
     return results
+
+
+def open_hex_message(brenlo):
+    brenlo.enter("Blue hex", "")
+    brenlo.type("g")
+    brenlo.expect({"Blue hex": "g"}, repaint=False)
+    return [] if wait_until(brenlo.messages) else ["no message for g"]
+
+
+def minimise_and_restore(brenlo, _other):
+    if WINDOW_MANAGER:
+        xdotool("windowminimize", "--sync", brenlo.window)
+        xdotool("windowactivate", "--sync", brenlo.window)
+    else:
+        # Without a window manager, minimising is what one does to the window:
+        # unmap it; restoring maps it again and gives it the input focus.
+        xdotool("windowunmap", "--sync", brenlo.window)
+        xdotool("windowmap", "--sync", brenlo.window)
+        xdotool("windowfocus", "--sync", brenlo.window)
+
+
+def another_window_and_back(brenlo, other):
+    how = "windowactivate" if WINDOW_MANAGER else "windowfocus"
+    xdotool(how, "--sync", other)
+    xdotool(how, "--sync", brenlo.window)
+
+
+def message_keeps_the_keys(brenlo):
+    """The window activated again while its message is open hands the keys to
+    the message: the key closes it, and the focus is back in the box."""
+    other = subprocess.Popen(["xmessage", "-title", "brenlo-other-window", "another window"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = wait_until(lambda: xdotool_search("--onlyvisible", "--name", "^brenlo-other-window$"))
+        if not found:
+            return [("activation: another window", ["xmessage showed no window"])]
+        results = []
+        for dance in (minimise_and_restore, another_window_and_back):
+            for key in ("Return", "Escape", "space"):
+                label = f"activation: {key} closes the message after {dance.__name__.replace('_', ' ')}"
+                problems = open_hex_message(brenlo)
+                dance(brenlo, found[0])
+                # Digits go nowhere while the message has the keys.
+                brenlo.keys("7", key)
+                if not wait_until(lambda: not brenlo.messages(), 5.0):
+                    problems.append(f"{key} did not reach the message")
+                    brenlo.close_message()
+                brenlo.keys("BackSpace")
+                brenlo.type("A")
+                brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
+                results.append((label, problems + brenlo.verify()))
+                if results[-1][1]:
+                    brenlo.restart()
+        return results
+    finally:
+        other.kill()
+        other.wait()
+
+
+def click_while_message_open(brenlo):
+    problems = open_hex_message(brenlo)
+    x, y = brenlo.centre(brenlo.boxes["Red decimal"])
+    xdotool("mousemove", x, y, "click", "1")
+    brenlo.keys("Return")
+    if not wait_until(lambda: not brenlo.messages(), 5.0):
+        problems.append("Return after the click did not reach the message")
+        brenlo.close_message()
+    brenlo.keys("BackSpace")
+    brenlo.type("A")
+    brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
+    return [("activation: a click into another box while the message is open moves nothing",
+             problems + brenlo.verify())]
 
 
 def undo(brenlo):
@@ -509,7 +705,11 @@ def closing_with_a_message(brenlo):
     return [("closing the window while a message is open ends Brenlo with exit code 0", problems)]
 
 
-ROUTES = [key_presses, pastes, drags, atspi_writes, focus_returns, undo, closing_with_a_message]
+ROUTES = [key_presses, pastes, drags, atspi_writes, atspi_undo, swatch_speaks, frames_whole_at_densities, focus_returns,
+          message_keeps_the_keys, click_while_message_open, undo, closing_with_a_message]
+# The routes that a window manager changes, run again under one.
+WINDOW_MANAGER_ROUTES = [message_keeps_the_keys, click_while_message_open]
+WINDOW_MANAGER = os.environ.get("BRENLO_WINDOW_MANAGER")
 
 
 def main(executable, close_window):
@@ -525,7 +725,7 @@ def main(executable, close_window):
 
     map_unusual_keys()
     checks = Checks()
-    for route in ROUTES:
+    for route in WINDOW_MANAGER_ROUTES if WINDOW_MANAGER else ROUTES:
         brenlo = None
         try:
             brenlo = Brenlo(executable, close_window)

@@ -2,12 +2,21 @@
 # Every route by which text reaches the real Brenlo's boxes (keys, clipboard,
 # drag and drop, AT-SPI, focus returns, undo, closing) on an X server and a
 # D-Bus session of its own. Skips (77) only when AT-SPI cannot be started.
-# Usage: real_routes_test.sh BRENLO CLOSE_WINDOW_SCRIPT
+# With --openbox, only the routes that a window manager changes, under openbox.
+# Usage: real_routes_test.sh [--openbox] BRENLO CLOSE_WINDOW_SCRIPT
 set -uo pipefail
+
+window_manager=
+if [[ ${1-} == --openbox ]]; then
+    window_manager=openbox
+    shift
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 cleanup() {
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -31,8 +40,23 @@ command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (dbu
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "the AT-SPI bus launcher is missing (at-spi2-core)"
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb "$work" 800x600x24 || { echo "FAIL: no X server"; exit 1; }
+# Room for the window at 150 dpi.
+start_xvfb "$work" 1024x768x24 || { echo "FAIL: no X server"; exit 1; }
 # The characters the test types that the key map lacks.
 bind_keysyms U1F600 hyphen U200D || exit 1
+
+if [[ -n $window_manager ]]; then
+    command -v openbox >/dev/null || { echo "FAIL: openbox is missing"; exit 1; }
+    # Its own configuration folder: the default rc.xml, whatever the user has.
+    XDG_CONFIG_HOME=$work openbox --sm-disable 2>"$work/openbox.log" &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+        { echo "FAIL: openbox did not start: $(cat "$work/openbox.log")"; exit 1; }
+    export BRENLO_WINDOW_MANAGER=$window_manager
+fi
 
 dbus-run-session -- "$python" "$(dirname "$0")/real_routes_test.py" "$@"
