@@ -1,20 +1,10 @@
 // The primitives that dom_calls.h declares, carried out by the page (page.js).
 mergeInto(LibraryManager.library, {
-  brenlo_dom_form: function (title, titleLength, caption, captionLength, width, height) {
-    brenloPage.form(brenloPage.textAt(title, titleLength), brenloPage.textAt(caption, captionLength), width, height);
+  brenlo_dom_attach: function (controls) {
+    brenloPage.attach(controls);
   },
-  brenlo_dom_control: function (control, kind, left, top, width, height, align, focusable) {
-    brenloPage.control(control, kind, left, top, width, height, align, focusable);
-  },
-  brenlo_dom_font: function (control, face, faceLength, pixelHeight, weight, italic, underline, strikeOut) {
-    brenloPage.font(control, brenloPage.textAt(face, faceLength), pixelHeight, weight, italic, underline, strikeOut);
-  },
-  brenlo_dom_accessible: function (control, name, nameLength, description, descriptionLength) {
-    brenloPage.accessible(control, brenloPage.textAt(name, nameLength),
-                          brenloPage.textAt(description, descriptionLength));
-  },
-  brenlo_dom_caption: function (control, text, length) {
-    brenloPage.caption(control, brenloPage.textAt(text, length));
+  brenlo_dom_ready: function () {
+    brenloPage.ready();
   },
   brenlo_dom_replace: function (control, from, to, text, length) {
     brenloPage.replace(control, from, to, brenloPage.textAt(text, length));

@@ -9,35 +9,22 @@
 
 namespace {
 
-int Pixels(Twips twips) {
-    return PixelsOf(twips);
-}
-
 int PageIndex(std::u16string_view text, std::size_t unit) {
     return static_cast<int>(PagePosition(text, unit));
-}
-
-int KindOf(ControlClass kind) {
-    switch (kind) {
-    case ControlClass::TextBox:
-        return 0;
-    case ControlClass::Label:
-        return 1;
-    case ControlClass::PictureBox:
-        return 2;
-    }
-    return 1;
 }
 
 }  // namespace
 
 WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
-                     std::u16string_view pageTitle, std::u16string_view messageTitle)
+                     std::u16string_view messageTitle)
     : runtime_(description, *this, messageTitle), boxes_(description.controls.size()) {
-    brenlo_dom_form(pageTitle.data(), pageTitle.size(), description.caption.data(), description.caption.size(),
-                    Pixels(description.clientWidth), Pixels(description.clientHeight));
+    brenlo_dom_attach(static_cast<int>(description.controls.size()));
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
-        BuildControl(control, description.controls[control]);
+        const ControlDescription& entry = description.controls[control];
+        if (entry.kind == ControlClass::TextBox) {
+            boxes_[control] =
+                BoxState{Text(entry.text), BoxHistory(Text(entry.text)), {entry.maxLength, entry.multiLine}};
+        }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
         if (description.controls[control].kind != ControlClass::Label) {
@@ -49,33 +36,7 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
     if (const std::optional<std::size_t> first = runtime_.FirstFocus()) {
         FocusControl(*first);
     }
-}
-
-void WebWindow::BuildControl(std::size_t control, const ControlDescription& entry) {
-    const int place = static_cast<int>(control);
-    brenlo_dom_control(place, KindOf(entry.kind), Pixels(entry.left), Pixels(entry.top), Pixels(entry.width),
-                       Pixels(entry.height), static_cast<int>(entry.alignment), entry.kind != ControlClass::Label);
-    if (entry.font != nullptr) {
-        const FontDescription& font = *entry.font;
-        brenlo_dom_font(place, font.face.data(), font.face.size(), font.pixelHeight, font.weight, font.italic,
-                        font.underline, font.strikeOut);
-    }
-    brenlo_dom_accessible(place, entry.accessibleName.data(), entry.accessibleName.size(),
-                          entry.accessibleDescription.data(), entry.accessibleDescription.size());
-    switch (entry.kind) {
-    case ControlClass::TextBox:
-        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text)), {entry.maxLength, entry.multiLine}};
-        ReplaceInBox(control, 0, 0, entry.text, false);
-        break;
-    case ControlClass::Label:
-        brenlo_dom_caption(place, entry.text.data(), entry.text.size());
-        break;
-    case ControlClass::PictureBox:
-        if (entry.backColour) {
-            PaintSwatch(control, *entry.backColour);
-        }
-        break;
-    }
+    brenlo_dom_ready();
 }
 
 void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-struct ControlDescription;
 struct FormDescription;
 
-// The window as elements of the page, built from its description. Admit and
+// The window as elements of the page, which hold it from the page's build
+// (page_markup.h), taken over by the same description. Admit and
 // the shared form run time keep the rules of the boxes; this window holds each
 // box's text (line breaks as CR LF, where the page keeps one LF) and its undo
 // steps, puts every edit to Admit and carries out the answer on the elements.
@@ -23,7 +23,7 @@ class WebWindow final : public NativeControls {
 public:
     using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
 
-    WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode, std::u16string_view pageTitle,
+    WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
               std::u16string_view messageTitle);
 
     [[nodiscard]] FormRuntime& runtime() { return runtime_; }
@@ -58,7 +58,6 @@ private:
         BoxRules rules;
     };
 
-    void BuildControl(std::size_t control, const ControlDescription& entry);
     // Carries out an admitted edit on the element and the box's text.
     void Apply(std::size_t control, const TextEdit& edit);
 
