@@ -12,6 +12,9 @@ extern "C" {
 void brenlo_dom_attach(int controls);
 // The program is ready: the boxes take input from now on.
 void brenlo_dom_ready();
+// A box's text as the element holds it: its length, then its units.
+std::size_t brenlo_dom_length(int control);
+void brenlo_dom_text(int control, char16_t* out);
 void brenlo_dom_replace(int control, int from, int to, const char16_t* text, std::size_t length);
 // Writes the selection's start, end and whether it runs backwards.
 void brenlo_dom_selection(int control, int* startEndBackward);

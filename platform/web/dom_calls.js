@@ -6,6 +6,15 @@ mergeInto(LibraryManager.library, {
   brenlo_dom_ready: function () {
     brenloPage.ready();
   },
+  brenlo_dom_length: function (control) {
+    return brenloPage.text(control).length;
+  },
+  brenlo_dom_text: function (control, out) {
+    var text = brenloPage.text(control);
+    for (var i = 0; i < text.length; ++i) {
+      HEAPU16[(out >> 1) + i] = text.charCodeAt(i);
+    }
+  },
   brenlo_dom_replace: function (control, from, to, text, length) {
     brenloPage.replace(control, from, to, brenloPage.textAt(text, length));
   },

@@ -10,9 +10,6 @@ var brenloPage = (function () {
   var ROUTE_BROWSER = 0, ROUTE_BROWSER_DELETES = 1, ROUTE_BROWSER_COMPOSES = 2, ROUTE_OUTSIDE = 3;
 
   var elements = [];
-  // Each box's text as the program last left it: an edit that the browser
-  // makes though it was cancelled (or could not be) is put back to it.
-  var shown = [];
   var browserEdit = null;  // the route of the edit the browser is carrying out
   var announced = false;  // a beforeinput came before the next input event
   var busy = false;
@@ -57,11 +54,12 @@ var brenloPage = (function () {
     return values.map(function () { return 'number'; });
   }
 
-  // A question the program answers at once.
+  // A question the program answers at once, even while a message waits:
+  // the export is called directly, as ccall would hand back a promise then.
   function ask(name, args) {
     return withArguments(args, function (values, release) {
       try {
-        return ccall(name, 'number', types(values), values);
+        return Module['_' + name].apply(null, values);
       } finally {
         release();
       }
@@ -120,7 +118,11 @@ var brenloPage = (function () {
     browserEdit = null;
     announced = false;
     if (route === null) {
-      element.value = shown[control];
+      // An edit that the browser made though it was cancelled (or could not
+      // be) while the program was busy: the box shows the program's text again.
+      if (!stopped) {
+        ask('brenlo_put_back', [control]);
+      }
       return;
     }
     deliver('brenlo_browser_edit', [control, route, element.value]);
@@ -193,7 +195,6 @@ var brenloPage = (function () {
         elements[control] = element;
         if (element.tagName === 'TEXTAREA') {
           takeBox(element);
-          shown[control] = element.value;
         }
         if (element.hasAttribute('tabindex')) {
           element.addEventListener('focus', function () { deliver('brenlo_focus_entered', [control]); });
@@ -216,9 +217,12 @@ var brenloPage = (function () {
       client.removeAttribute('aria-busy');
     },
 
+    text: function (control) {
+      return elements[control].value;
+    },
+
     replace: function (control, from, to, text) {
       elements[control].setRangeText(text, from, to, 'preserve');
-      shown[control] = elements[control].value;
     },
 
     selection: function (control) {

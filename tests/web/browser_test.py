@@ -243,6 +243,10 @@ class Messages(BrowserCase):
         self.open_message()
         self.page.keys("1", Keys.TAB, Keys.BACKSPACE)
         self.page.insert_text("7")
+        # Another program's write, which no beforeinput announces, is put back.
+        self.driver.execute_script("const e = arguments[0]; e.value = '99'; e.dispatchEvent(new Event('input'));",
+                                   self.page.element("txtd(1)"))
+        self.page.settle()
         self.assertEqual(self.page.texts(), after(txtH_0="z"))
         self.assertEqual(self.page.focused(), "OK")
         self.assertEqual(self.page.message(), HEX_MESSAGE)
