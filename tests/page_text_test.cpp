@@ -17,7 +17,8 @@ TEST(PageText, ALineBreakIsCrLfToTheProgramAndOneLfOnThePage) {
 }
 
 TEST(PageText, PositionsMapBothWaysAcrossLineBreaks) {
-    const std::u16string_view text = u"a\r\nb\r\n";
+    // The page form of "a\r\nb\r\n".
+    const std::u16string_view text = u"a\nb\n";
     struct Case {
         std::size_t unit;
         std::size_t page;

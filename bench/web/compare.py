@@ -1,7 +1,7 @@
 """Brenlo.html against a bare page in one headless Chromium, taking turns:
-page load to the first painted window, and keystrokes to swatch repaint in the
-red hex box. Prints the medians, the ratios against their goals, and the file's
-size.
+page load to the first painted window (and to a window that takes input), and
+keystrokes to swatch repaint in the red hex box. Prints the medians, the
+ratios against their goals, and the file's size.
 
 usage: compare.py BRENLO_HTML"""
 import os
@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "web"))
-from page_session import start_chromium, stop_chromium  # noqa: E402
+from page_session import READY, start_chromium, stop_chromium  # noqa: E402
 
 BARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bare_page.html")
 LOADS = 15
@@ -18,34 +18,44 @@ KEYS = 200
 ROUNDS = 5
 
 # Runs before any script of the page: the time of the first frame painted
-# after the window's twelve elements are all there.
+# after the window's twelve elements are all there, and the time at which its
+# six boxes take input (Brenlo's are read-only until its program is ready).
 WATCH_FIRST_PAINT = """
 new MutationObserver(function (changes, observer) {
   var client = document.getElementById('client');
-  if (client && client.querySelectorAll('textarea').length === 6 && client.querySelector('.swatch')
-      && client.querySelectorAll('.label').length === 5) {
-    observer.disconnect();
+  if (!client || client.querySelectorAll('textarea').length !== 6 || !client.querySelector('.swatch')
+      || client.querySelectorAll('.label').length !== 5) {
+    return;
+  }
+  if (!window.painting) {
+    window.painting = true;
     requestAnimationFrame(function () { setTimeout(function () { window.firstPaint = performance.now(); }, 0); });
   }
-}).observe(document, {childList: true, subtree: true});
+  if (client.querySelectorAll('textarea[readonly]').length === 0) {
+    observer.disconnect();
+    window.ready = performance.now();
+  }
+}).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['readonly']});
 """
 
 WAIT_FOR_FRAME = "var done = arguments[0]; requestAnimationFrame(function () { setTimeout(done, 0); });"
 
 
 def first_paint(driver, url):
+    """The first painted window and the moment its boxes take input, in ms from the start of the load."""
     driver.get(url)
     while True:
-        painted = driver.execute_script("return window.firstPaint || null;")
-        if painted is not None:
-            return painted
+        times = driver.execute_script("return window.firstPaint && window.ready ? [window.firstPaint, window.ready]"
+                                      " : null;")
+        if times is not None:
+            return times
         time.sleep(0.005)
 
 
 def key_rate(driver, url):
     """Backspace and a lower-case f in turn in the red hex box, each waited on until the swatch has repainted."""
     driver.get(url)
-    while not driver.execute_script("return document.querySelectorAll('#client textarea').length == 6;"):
+    while not driver.execute_script(READY):
         time.sleep(0.01)
     box = driver.execute_script(
         "var boxes = document.querySelectorAll('#client textarea'); var box = boxes[2];"
@@ -87,11 +97,14 @@ def main():
                 rates[url].append(key_rate(driver, url))
     finally:
         stop_chromium(driver)
-    load_b, load_0 = statistics.median(loads[brenlo]), statistics.median(loads[bare])
+    load_b, load_0 = (statistics.median(paint for paint, _ in loads[url]) for url in (brenlo, bare))
+    ready_b, ready_0 = (statistics.median(ready for _, ready in loads[url]) for url in (brenlo, bare))
     rate_b, rate_0 = statistics.median(rates[brenlo]), statistics.median(rates[bare])
     size = os.path.getsize(sys.argv[1])
     print("load to first painted window (median of %d): Brenlo.html %.1f ms, bare page %.1f ms: %.2f times"
           " (goal: at most 1.2)" % (LOADS, load_b, load_0, load_b / load_0))
+    print("load to a window that takes input (median of %d): Brenlo.html %.1f ms, bare page %.1f ms: %.2f times"
+          % (LOADS, ready_b, ready_0, ready_b / ready_0))
     print("keystrokes to swatch repaint (median of %d runs of %d keys): Brenlo.html %.0f/s, bare text area %.0f/s:"
           " %.2f of the bare rate (goal: at least 0.8)" % (ROUNDS, KEYS, rate_b, rate_0, rate_b / rate_0))
     print("Brenlo.html: %d bytes, %.1f KiB (aim: under 200 KiB)" % (size, size / 1024))

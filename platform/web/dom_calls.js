@@ -1,20 +1,19 @@
 // The primitives that dom_calls.h declares, carried out by the page (page.js).
 mergeInto(LibraryManager.library, {
-  brenlo_dom_form: function (title, titleLength, caption, captionLength, width, height) {
-    brenloPage.form(brenloPage.textAt(title, titleLength), brenloPage.textAt(caption, captionLength), width, height);
+  brenlo_dom_attach: function (controls) {
+    brenloPage.attach(controls);
   },
-  brenlo_dom_control: function (control, kind, left, top, width, height, align, focusable) {
-    brenloPage.control(control, kind, left, top, width, height, align, focusable);
+  brenlo_dom_ready: function () {
+    brenloPage.ready();
   },
-  brenlo_dom_font: function (control, face, faceLength, pixelHeight, weight, italic, underline, strikeOut) {
-    brenloPage.font(control, brenloPage.textAt(face, faceLength), pixelHeight, weight, italic, underline, strikeOut);
+  brenlo_dom_length: function (control) {
+    return brenloPage.text(control).length;
   },
-  brenlo_dom_accessible: function (control, name, nameLength, description, descriptionLength) {
-    brenloPage.accessible(control, brenloPage.textAt(name, nameLength),
-                          brenloPage.textAt(description, descriptionLength));
-  },
-  brenlo_dom_caption: function (control, text, length) {
-    brenloPage.caption(control, brenloPage.textAt(text, length));
+  brenlo_dom_text: function (control, out) {
+    var text = brenloPage.text(control);
+    for (var i = 0; i < text.length; ++i) {
+      HEAPU16[(out >> 1) + i] = text.charCodeAt(i);
+    }
   },
   brenlo_dom_replace: function (control, from, to, text, length) {
     brenloPage.replace(control, from, to, brenloPage.textAt(text, length));
@@ -28,8 +27,8 @@ mergeInto(LibraryManager.library, {
   brenlo_dom_select: function (control, start, end, backward) {
     brenloPage.select(control, start, end, backward);
   },
-  brenlo_dom_paint: function (control, red, green, blue) {
-    brenloPage.paint(control, red, green, blue);
+  brenlo_dom_paint: function (control, red, green, blue, spoken, length) {
+    brenloPage.paint(control, red, green, blue, brenloPage.textAt(spoken, length));
   },
   brenlo_dom_focus: function (control) {
     brenloPage.focus(control);

@@ -1,21 +1,15 @@
-// The page's side of the window: it makes and changes elements when the
-// program asks (dom_calls.js) and hands the browser's events to the program,
-// one at a time. It decides nothing about a box's text.
+// The page's side of the window: it takes over the window's elements, which
+// the page holds from its build, changes them when the program asks
+// (dom_calls.js) and hands the browser's events to the program, one at a
+// time. It decides nothing about a box's text.
 var brenloPage = (function () {
   'use strict';
-  // Where the font that the description asks for is missing: Liberation Sans
-  // has Arial's metrics, and every caption and three digits fit with either.
-  var FALLBACK_FONTS = '"Liberation Sans", Arial, Helvetica, sans-serif';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
   // Route in web_routes.cpp: a key the browser keeps, and the edits that the
   // browser carries out before the program hears of them.
   var ROUTE_BROWSER = 0, ROUTE_BROWSER_DELETES = 1, ROUTE_BROWSER_COMPOSES = 2, ROUTE_OUTSIDE = 3;
 
   var elements = [];
-  var names = [];
-  // Each box's text as the program last left it: an edit that the browser
-  // makes though it was cancelled (or could not be) is put back to it.
-  var shown = [];
   var browserEdit = null;  // the route of the edit the browser is carrying out
   var announced = false;  // a beforeinput came before the next input event
   var busy = false;
@@ -60,11 +54,12 @@ var brenloPage = (function () {
     return values.map(function () { return 'number'; });
   }
 
-  // A question the program answers at once.
+  // A question the program answers at once, even while a message waits:
+  // the export is called directly, as ccall would hand back a promise then.
   function ask(name, args) {
     return withArguments(args, function (values, release) {
       try {
-        return ccall(name, 'number', types(values), values);
+        return Module['_' + name].apply(null, values);
       } finally {
         release();
       }
@@ -123,7 +118,11 @@ var brenloPage = (function () {
     browserEdit = null;
     announced = false;
     if (route === null) {
-      element.value = shown[control];
+      // An edit that the browser made though it was cancelled (or could not
+      // be) while the program was busy: the box shows the program's text again.
+      if (!stopped) {
+        ask('brenlo_put_back', [control]);
+      }
       return;
     }
     deliver('brenlo_browser_edit', [control, route, element.value]);
@@ -152,11 +151,7 @@ var brenloPage = (function () {
     event.preventDefault();
   }
 
-  function makeBox(element) {
-    element.spellcheck = false;
-    element.setAttribute('autocomplete', 'off');
-    element.setAttribute('autocapitalize', 'off');
-    element.setAttribute('autocorrect', 'off');
+  function takeBox(element) {
     element.addEventListener('beforeinput', onBeforeInput);
     element.addEventListener('input', onInput);
     element.addEventListener('compositionstart', function () { composing = true; });
@@ -191,90 +186,43 @@ var brenloPage = (function () {
   }
 
   return {
-    form: function (title, caption, width, height) {
-      document.title = title;
-      windowElement = document.createElement('div');
-      windowElement.className = 'window';
-      var bar = document.createElement('div');
-      bar.className = 'caption';
-      bar.id = 'caption';
-      bar.textContent = caption;
-      client = document.createElement('div');
-      client.className = 'client';
-      client.id = 'client';
-      client.setAttribute('role', 'group');
-      client.setAttribute('aria-labelledby', 'caption');
-      client.style.width = width + 'px';
-      client.style.height = height + 'px';
+    attach: function (controls) {
+      windowElement = document.getElementById('window');
+      client = document.getElementById('client');
+      colourNews = document.getElementById('colour-news');
+      client.querySelectorAll('[data-control]').forEach(function (element) {
+        var control = +element.dataset.control;
+        elements[control] = element;
+        if (element.tagName === 'TEXTAREA') {
+          takeBox(element);
+        }
+        if (element.hasAttribute('tabindex')) {
+          element.addEventListener('focus', function () { deliver('brenlo_focus_entered', [control]); });
+        }
+      });
+      if (elements.length !== controls) {
+        throw new Error('the page holds ' + elements.length + ' controls, the program ' + controls);
+      }
       // A press on a label or the window's ground leaves the focus where it was.
       client.addEventListener('mousedown', function (event) {
-        if (!event.target.hasAttribute('tabindex') && event.target.tagName !== 'TEXTAREA') {
+        if (!event.target.hasAttribute('tabindex')) {
           event.preventDefault();
         }
       });
       document.addEventListener('keydown', onKeyDown);
-      colourNews = document.createElement('div');
-      colourNews.className = 'unseen';
-      colourNews.id = 'colour-news';
-      colourNews.setAttribute('aria-live', 'polite');
-      windowElement.append(bar, client, colourNews);
-      document.body.appendChild(windowElement);
     },
 
-    control: function (control, kind, left, top, width, height, align, focusable) {
-      var element = document.createElement(kind === 0 ? 'textarea' : 'div');
-      element.className = ['box', 'label', 'swatch'][kind];
-      element.style.left = left + 'px';
-      element.style.top = top + 'px';
-      element.style.width = width + 'px';
-      element.style.height = height + 'px';
-      element.style.textAlign = ['left', 'right', 'center'][align];
-      element.dataset.control = control;
-      if (kind === 0) {
-        makeBox(element);
-      } else if (kind === 2) {
-        element.setAttribute('role', 'img');
-      }
-      if (focusable) {
-        element.tabIndex = 0;
-        element.addEventListener('focus', function () { deliver('brenlo_focus_entered', [control]); });
-      }
-      elements[control] = element;
-      client.appendChild(element);
+    ready: function () {
+      client.querySelectorAll('textarea').forEach(function (box) { box.readOnly = false; });
+      client.removeAttribute('aria-busy');
     },
 
-    font: function (control, face, pixelHeight, weight, italic, underline, strikeOut) {
-      var style = elements[control].style;
-      style.fontFamily = '"' + face.replace(/"/g, '') + '", ' + FALLBACK_FONTS;
-      style.fontSize = pixelHeight + 'px';
-      style.fontWeight = weight;
-      style.fontStyle = italic ? 'italic' : 'normal';
-      style.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
-    },
-
-    accessible: function (control, name, description) {
-      var element = elements[control];
-      if (name) {
-        element.setAttribute('aria-label', name);
-        names[control] = name;
-      }
-      if (description) {
-        var described = document.createElement('span');
-        described.id = 'description-' + control;
-        described.className = 'unseen';
-        described.textContent = description;
-        client.appendChild(described);
-        element.setAttribute('aria-describedby', described.id);
-      }
-    },
-
-    caption: function (control, text) {
-      elements[control].textContent = text;
+    text: function (control) {
+      return elements[control].value;
     },
 
     replace: function (control, from, to, text) {
       elements[control].setRangeText(text, from, to, 'preserve');
-      shown[control] = elements[control].value;
     },
 
     selection: function (control) {
@@ -286,10 +234,9 @@ var brenloPage = (function () {
       elements[control].setSelectionRange(start, end, backward ? 'backward' : 'forward');
     },
 
-    paint: function (control, red, green, blue) {
+    paint: function (control, red, green, blue, spoken) {
       elements[control].style.backgroundColor = 'rgb(' + red + ', ' + green + ', ' + blue + ')';
-      var colour = 'red ' + red + ', green ' + green + ', blue ' + blue;
-      colourNews.textContent = (names[control] || 'Colour') + ': ' + colour;
+      colourNews.textContent = (elements[control].getAttribute('aria-label') || 'Colour') + ': ' + spoken;
     },
 
     focus: function (control) {

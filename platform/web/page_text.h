@@ -12,8 +12,8 @@
 Text PageTextOf(std::u16string_view text);
 // Every LF the page holds is a CR LF to the program.
 Text TextOfPage(std::u16string_view pageText);
-// Where unit `unit` of `text` stands in its page form; inside a CR LF counts
-// as before it.
-std::size_t PagePosition(std::u16string_view text, std::size_t unit);
-// The unit of `text` where position `page` of its page form stands.
-std::size_t UnitPosition(std::u16string_view text, std::size_t page);
+// Where unit `unit` of the program's text stands in `pageText`, the page form
+// of that text; inside a CR LF counts as before it.
+std::size_t PagePosition(std::u16string_view pageText, std::size_t unit);
+// The unit of the program's text where position `page` of `pageText` stands.
+std::size_t UnitPosition(std::u16string_view pageText, std::size_t page);

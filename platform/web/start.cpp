@@ -7,8 +7,7 @@
 
 void Start(const StartupRecord& record) {
     // The window lives as long as the page; the browser's event loop runs it.
-    static WebWindow window(record.startObject, record.createFormCode, record.applicationTitle,
-                            record.applicationTitle);
+    static WebWindow window(record.startObject, record.createFormCode, record.applicationTitle);
     ServeRoutes(window);
     emscripten_exit_with_live_runtime();
 }

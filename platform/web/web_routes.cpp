@@ -155,6 +155,13 @@ EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route, const char
     }
 }
 
+// While the program waits for a message, a change that the browser made anyway is undone at once.
+EMSCRIPTEN_KEEPALIVE void brenlo_put_back(int control) {
+    if (control >= 0 && served->IsBox(static_cast<std::size_t>(control))) {
+        served->PutBack(static_cast<std::size_t>(control));
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void brenlo_focus_entered(int control) {
     if (control >= 0) {
         served->FocusEntered(static_cast<std::size_t>(control));

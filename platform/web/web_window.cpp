@@ -2,6 +2,7 @@
 
 #include "dom_calls.h"
 #include "page_text.h"
+#include "spoken_colour.h"
 #include "window_description.h"
 
 #include <algorithm>
@@ -9,35 +10,22 @@
 
 namespace {
 
-int Pixels(Twips twips) {
-    return PixelsOf(twips);
-}
-
-int PageIndex(std::u16string_view text, std::size_t unit) {
-    return static_cast<int>(PagePosition(text, unit));
-}
-
-int KindOf(ControlClass kind) {
-    switch (kind) {
-    case ControlClass::TextBox:
-        return 0;
-    case ControlClass::Label:
-        return 1;
-    case ControlClass::PictureBox:
-        return 2;
-    }
-    return 1;
+int PageIndex(std::u16string_view pageText, std::size_t unit) {
+    return static_cast<int>(PagePosition(pageText, unit));
 }
 
 }  // namespace
 
 WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
-                     std::u16string_view pageTitle, std::u16string_view messageTitle)
+                     std::u16string_view messageTitle)
     : runtime_(description, *this, messageTitle), boxes_(description.controls.size()) {
-    brenlo_dom_form(pageTitle.data(), pageTitle.size(), description.caption.data(), description.caption.size(),
-                    Pixels(description.clientWidth), Pixels(description.clientHeight));
+    brenlo_dom_attach(static_cast<int>(description.controls.size()));
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
-        BuildControl(control, description.controls[control]);
+        const ControlDescription& entry = description.controls[control];
+        // The run time knows a box by its array and Index.
+        if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
+            boxes_[control] = BoxState{{*entry.array, *entry.index}, BoxHistory(Text(entry.text))};
+        }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
         if (description.controls[control].kind != ControlClass::Label) {
@@ -49,53 +37,41 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
     if (const std::optional<std::size_t> first = runtime_.FirstFocus()) {
         FocusControl(*first);
     }
+    brenlo_dom_ready();
 }
 
-void WebWindow::BuildControl(std::size_t control, const ControlDescription& entry) {
-    const int place = static_cast<int>(control);
-    brenlo_dom_control(place, KindOf(entry.kind), Pixels(entry.left), Pixels(entry.top), Pixels(entry.width),
-                       Pixels(entry.height), static_cast<int>(entry.alignment), entry.kind != ControlClass::Label);
-    if (entry.font != nullptr) {
-        const FontDescription& font = *entry.font;
-        brenlo_dom_font(place, font.face.data(), font.face.size(), font.pixelHeight, font.weight, font.italic,
-                        font.underline, font.strikeOut);
-    }
-    brenlo_dom_accessible(place, entry.accessibleName.data(), entry.accessibleName.size(),
-                          entry.accessibleDescription.data(), entry.accessibleDescription.size());
-    switch (entry.kind) {
-    case ControlClass::TextBox:
-        boxes_[control] = BoxState{Text(), BoxHistory(Text(entry.text))};
-        ReplaceInBox(control, 0, 0, entry.text, false);
-        break;
-    case ControlClass::Label:
-        brenlo_dom_caption(place, entry.text.data(), entry.text.size());
-        break;
-    case ControlClass::PictureBox:
-        if (entry.backColour) {
-            PaintSwatch(control, *entry.backColour);
-        }
-        break;
-    }
+const Text& WebWindow::TextOf(std::size_t control) {
+    return runtime_.GetText(boxes_[control]->box);
+}
+
+Text WebWindow::PageText(std::size_t control) {
+    Text page(brenlo_dom_length(static_cast<int>(control)), u'\0');
+    brenlo_dom_text(static_cast<int>(control), page.data());
+    return page;
 }
 
 void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
     BoxState& box = *boxes_[control];
-    const std::optional<TextEdit> admitted = runtime_.Admit(control, box.text, route, std::move(proposed));
+    const std::optional<TextEdit> admitted = runtime_.Admit(control, TextOf(control), route, std::move(proposed));
     if (!admitted) {
         return;
     }
-    Apply(control, *admitted);
+    const Text text = Apply(control, *admitted);
     const std::size_t caret = admitted->from + admitted->inserted.size();
     SelectInBox(control, {caret, caret});
-    box.history.Record(box.text, {caret, caret});
-    runtime_.BoxEdited(control, box.text);
+    box.history.Record(text, {caret, caret});
+    runtime_.BoxEdited(control, text);
 }
 
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
-    BoxState& box = *boxes_[control];
-    const Text page = PageTextOf(box.text);
-    brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(pageText.size()), page.data(), page.size());
-    Edit(control, route, DifferenceOf(box.text, TextOfPage(pageText)));
+    PutBack(control);
+    Edit(control, route, DifferenceOf(TextOf(control), TextOfPage(pageText)));
+}
+
+void WebWindow::PutBack(std::size_t control) {
+    const Text page = PageTextOf(TextOf(control));
+    brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(brenlo_dom_length(static_cast<int>(control))),
+                       page.data(), page.size());
 }
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {
@@ -105,22 +81,23 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
         return;
     }
     const std::optional<TextEdit> admitted =
-        runtime_.Admit(control, box.text, EntryRoute::History, {0, box.text.size(), step->text});
+        runtime_.Admit(control, TextOf(control), EntryRoute::History, {0, TextOf(control).size(), step->text});
     if (!admitted) {
         redo ? box.history.Undo() : box.history.Redo();  // the step stays to be taken
         return;
     }
-    Apply(control, *admitted);
+    const Text text = Apply(control, *admitted);
     SelectInBox(control, step->selection);
-    runtime_.BoxEdited(control, box.text);
+    runtime_.BoxEdited(control, text);
 }
 
-void WebWindow::Apply(std::size_t control, const TextEdit& edit) {
-    BoxState& box = *boxes_[control];
+Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
+    const Text before = PageText(control);
     const Text page = PageTextOf(edit.inserted);
-    brenlo_dom_replace(static_cast<int>(control), PageIndex(box.text, edit.from), PageIndex(box.text, edit.to),
-                       page.data(), page.size());
-    box.text.replace(edit.from, edit.to - edit.from, edit.inserted);
+    brenlo_dom_replace(static_cast<int>(control), PageIndex(before, edit.from), PageIndex(before, edit.to), page.data(),
+                       page.size());
+    Text text = TextOf(control);
+    return text.replace(edit.from, edit.to - edit.from, edit.inserted);
 }
 
 void WebWindow::MoveFocus(bool forward) {
@@ -140,34 +117,35 @@ void WebWindow::FocusEntered(std::size_t control) {
 
 void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                              bool joinsUserEdit) {
+    // The run time has not yet taken the new text: TextOf is the text before the write.
     BoxState& box = *boxes_[control];
-    const Text page = PageTextOf(text);
-    brenlo_dom_replace(static_cast<int>(control), PageIndex(box.text, from), PageIndex(box.text, to), page.data(),
-                       page.size());
-    box.text.replace(from, to - from, text);
+    const Text written = Apply(control, {from, to, Text(text)});
     const Selection caret{from + text.size(), from + text.size()};
-    joinsUserEdit ? box.history.Amend(box.text, caret) : box.history.Restart(box.text, caret);
+    joinsUserEdit ? box.history.Amend(written, caret) : box.history.Restart(written, caret);
 }
 
 Selection WebWindow::BoxSelection(std::size_t control) {
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(static_cast<int>(control), startEndBackward.data());
-    const std::u16string_view text = boxes_[control]->text;
-    const std::size_t start = UnitPosition(text, static_cast<std::size_t>(startEndBackward[0]));
-    const std::size_t end = UnitPosition(text, static_cast<std::size_t>(startEndBackward[1]));
+    const Text page = PageText(control);
+    const std::size_t start = UnitPosition(page, static_cast<std::size_t>(startEndBackward[0]));
+    const std::size_t end = UnitPosition(page, static_cast<std::size_t>(startEndBackward[1]));
     return startEndBackward[2] != 0 ? Selection{end, start} : Selection{start, end};
 }
 
 void WebWindow::SelectInBox(std::size_t control, Selection selection) {
-    const std::u16string_view text = boxes_[control]->text;
+    // Over what the element holds: the run time may not have taken a write yet.
+    const Text page = PageText(control);
     const bool backward = selection.position < selection.anchor;
-    brenlo_dom_select(static_cast<int>(control), PageIndex(text, std::min(selection.anchor, selection.position)),
-                      PageIndex(text, std::max(selection.anchor, selection.position)), backward);
+    brenlo_dom_select(static_cast<int>(control), PageIndex(page, std::min(selection.anchor, selection.position)),
+                      PageIndex(page, std::max(selection.anchor, selection.position)), backward);
 }
 
 void WebWindow::PaintSwatch(std::size_t control, Colour colour) {
+    const Text spoken = SpokenColour(colour);
     brenlo_dom_paint(static_cast<int>(control), static_cast<int>(colour & 0xFFU),
-                     static_cast<int>((colour >> 8U) & 0xFFU), static_cast<int>((colour >> 16U) & 0xFFU));
+                     static_cast<int>((colour >> 8U) & 0xFFU), static_cast<int>((colour >> 16U) & 0xFFU), spoken.data(),
+                     spoken.size());
 }
 
 void WebWindow::ShowMessageBox(const Text& title, const Text& text) {

@@ -12,18 +12,20 @@
 #include <string_view>
 #include <vector>
 
-struct ControlDescription;
 struct FormDescription;
 
-// The window as elements of the page, built from its description. Admit and
-// the shared form run time keep the rules of the boxes; this window holds each
-// box's text (line breaks as CR LF, where the page keeps one LF) and its undo
+// The window as elements of the page, which hold it from the page's build
+// (page_markup.h), taken over by the same description. Admit and the shared
+// form run time keep the rules of the boxes; this window keeps each box's undo
 // steps, puts every edit to Admit and carries out the answer on the elements.
+// A box's text is the run time's copy, which every edit reaches, and the
+// element's, with one LF for each CR LF; positions pass between the two over
+// what the element holds at that moment.
 class WebWindow final : public NativeControls {
 public:
     using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
 
-    WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode, std::u16string_view pageTitle,
+    WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
               std::u16string_view messageTitle);
 
     [[nodiscard]] FormRuntime& runtime() { return runtime_; }
@@ -35,6 +37,9 @@ public:
     // commit): `pageText` is what the element now holds. It is put back and
     // the difference goes through Edit.
     void BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText);
+    // The element shows the box's text again, undoing a change of the
+    // browser's that the program does not take.
+    void PutBack(std::size_t control);
     // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
@@ -55,13 +60,16 @@ public:
 
 private:
     struct BoxState {
-        Text text;
+        Box box;  // its name to the run time
         BoxHistory history;
     };
 
-    void BuildControl(std::size_t control, const ControlDescription& entry);
-    // Carries out an admitted edit on the element and the box's text.
-    void Apply(std::size_t control, const TextEdit& edit);
+    // The box's text as the program counts it: the run time's copy.
+    const Text& TextOf(std::size_t control);
+    // What the element holds now.
+    static Text PageText(std::size_t control);
+    // Carries out an admitted edit on the element; returns the box's text after it.
+    Text Apply(std::size_t control, const TextEdit& edit);
 
     FormRuntime runtime_;
     std::vector<std::optional<BoxState>> boxes_;  // by place in the description

@@ -3,7 +3,11 @@ against the window description, the swatch's pixels, messages, focus and tab
 order, and what a screen reader is told.
 
 usage: browser_test.py BRENLO_HTML DESCRIBE_WINDOW_JS FAILING_HTML [unittest's arguments]"""
+import os
+import re
+import shutil
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -118,20 +122,24 @@ class Routes(BrowserCase):
                 self.assertEqual(self.page.pixel("picC"), swatch[0] if swatch else mixed)
 
 
+def check_layout(test, page):
+    """Every control within 1 pixel of the description, the caption and the title."""
+    client = test.driver.execute_script(
+        "const c = document.getElementById('client').getBoundingClientRect(); return [c.width, c.height];")
+    test.assertEqual(client, [test.description["width"], test.description["height"]])
+    test.assertEqual(test.driver.find_element("id", "caption").text, test.description["caption"])
+    test.assertEqual(test.driver.title, "Brenlo")
+    for control in test.description["controls"]:
+        with test.subTest(control["name"]):
+            got = page.client_rect(page.element(control["name"]))
+            want = [control["left"], control["top"], control["width"], control["height"]]
+            for g, w in zip(got, want):
+                test.assertLessEqual(abs(g - w), 1, (got, want))
+
+
 class Layout(BrowserCase):
     def test_every_control_stands_where_the_description_puts_it(self):
-        page = self.page
-        client = self.driver.execute_script(
-            "const c = document.getElementById('client').getBoundingClientRect(); return [c.width, c.height];")
-        self.assertEqual(client, [self.description["width"], self.description["height"]])
-        self.assertEqual(self.driver.find_element("id", "caption").text, self.description["caption"])
-        self.assertEqual(self.driver.title, "Brenlo")
-        for control in self.description["controls"]:
-            with self.subTest(control["name"]):
-                got = page.client_rect(page.element(control["name"]))
-                want = [control["left"], control["top"], control["width"], control["height"]]
-                for g, w in zip(got, want):
-                    self.assertLessEqual(abs(g - w), 1, (got, want))
+        check_layout(self, self.page)
 
     def test_every_text_stands_whole_and_right_aligned(self):
         for control in self.description["controls"]:
@@ -150,6 +158,43 @@ class Layout(BrowserCase):
         self.page.keys("12")
         for dx, dy in ((10, 10), (180, 180), (96, 95)):
             self.assertEqual(self.page.pixel("picC", dx, dy), (255, 18, 255))
+
+
+class BeforeTheProgramRuns(BrowserCase):
+    """The window as the page shows it before its program has started: Brenlo.html without its script."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        with open(HTML, encoding="utf-8") as page:
+            markup = re.sub(r"<script>.*?</script>", "", page.read(), flags=re.S)
+        assert "<script" not in markup
+        cls.folder = tempfile.mkdtemp(prefix="brenlo-window-")
+        cls.markup = os.path.join(cls.folder, "window.html")
+        with open(cls.markup, "w", encoding="utf-8") as page:
+            page.write(markup)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+        super().tearDownClass()
+
+    def setUp(self):
+        self.page = Page(self.driver, self.markup, self.description)
+        self.driver.get(self.page.url)
+        self.page.settle()
+
+    def test_the_window_stands_as_the_description_puts_it(self):
+        check_layout(self, self.page)
+        self.assertEqual(self.page.texts(), START)
+
+    def test_its_boxes_take_no_input(self):
+        self.page.enter_box("txtd(1)")
+        self.page.keys(Keys.BACKSPACE, "7", Keys.ENTER)
+        self.page.insert_text("8")
+        self.page.paste("9")
+        self.assertEqual(self.page.focused_name(), "txtd(1)")
+        self.assertEqual(self.page.texts(), START)
 
 
 class Focus(BrowserCase):
@@ -198,6 +243,10 @@ class Messages(BrowserCase):
         self.open_message()
         self.page.keys("1", Keys.TAB, Keys.BACKSPACE)
         self.page.insert_text("7")
+        # Another program's write, which no beforeinput announces, is put back.
+        self.driver.execute_script("const e = arguments[0]; e.value = '99'; e.dispatchEvent(new Event('input'));",
+                                   self.page.element("txtd(1)"))
+        self.page.settle()
         self.assertEqual(self.page.texts(), after(txtH_0="z"))
         self.assertEqual(self.page.focused(), "OK")
         self.assertEqual(self.page.message(), HEX_MESSAGE)

@@ -23,6 +23,9 @@ CHROMIUM_FLAGS = [
     "--disable-component-update", "--disable-sync", "--window-size=800,600", "--force-device-scale-factor=1",
 ]
 
+# The window is on the page before its program runs; the boxes take input once the program is ready.
+READY = "return document.querySelectorAll('#client textarea:not([readonly])').length == 6;"
+
 
 def start_chromium():
     """A fresh profile each time, so that no state carries over between runs."""
@@ -97,7 +100,7 @@ class Page:
     def load(self):
         self.driver.get(self.url)
         deadline = time.monotonic() + 20
-        while not self.driver.execute_script("return document.querySelectorAll('#client textarea').length == 6"):
+        while not self.driver.execute_script(READY):
             if time.monotonic() > deadline:
                 raise AssertionError("the window never appeared")
             time.sleep(0.02)
