@@ -121,6 +121,18 @@ class Routes(BrowserCase):
                 mixed = tuple(max(0, min(255, int(float(texts["txtd(%d)" % i].strip() or 0)))) for i in range(3))
                 self.assertEqual(self.page.pixel("picC"), swatch[0] if swatch else mixed)
 
+    def test_a_drop_changes_nothing(self):
+        # A drag from another program, as the browser gets it: trusted events with the dragged text, over a
+        # box with room for it.
+        self.page.enter_box("txtd(0)")
+        self.page.keys(Keys.DELETE)
+        box = self.page.element("txtd(0)").rect
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.cdp("Input.dispatchDragEvent", type=kind, x=box["x"] + box["width"] / 2,
+                          y=box["y"] + box["height"] / 2,
+                          data={"items": [{"mimeType": "text/plain", "data": "12"}], "dragOperationsMask": 1})
+        self.assertEqual(self.page.texts(), after(txtd_0="", txtH_0="0"))
+
 
 def check_layout(test, page):
     """Every control within 1 pixel of the description, the caption and the title."""
