@@ -44,11 +44,18 @@ private:
     LRESULT Character(UINT message, char16_t unit, LPARAM lParam);
     // Puts what replaces the selection to Admit and carries out its answer.
     void Enter(EntryRoute route, Text inserted);
+    // The same for the user's routes, which a read-only box refuses.
+    void EnterByUser(EntryRoute route, Text inserted);
+    [[nodiscard]] bool ReadOnly() const;
     // A deletion, or a cut that also copies what it takes.
     void Remove(Deletion deletion, bool cut);
     void SetFromOutside(const char16_t* units);
     void Apply(Snapshot before, const TextEdit& edit, bool typed);
     void Undo();
+    // At `place` on the screen, or where the menu key puts it.
+    void ShowContextMenu(LPARAM place);
+    // Whether Undo would change the text now.
+    [[nodiscard]] bool UndoAllowed();
     void NotifyChange();
     [[nodiscard]] Snapshot Current();
 
