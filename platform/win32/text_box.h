@@ -13,9 +13,11 @@
 // which text enters or leaves it (typed characters, input-method results,
 // Enter, pasting, EM_REPLACESEL, another program's WM_SETTEXT, deletions,
 // cuts, undo) is put to Admit, and what Admit lets in is what the control is
-// told to do; its undo outlives the window's own rewrites of the text. Each
-// change reaches the parent as a change notice, as it would from a
-// single-line box. Screen readers get the text given by SetAccessibleText.
+// told to do; its undo outlives the window's own rewrites of the text, and
+// its context menu offers Undo when that undo would act. Each change reaches
+// the parent as a change notice, as it would from a single-line box. A limit
+// another program sets changes nothing; a read-only flag it sets stops the
+// user's routes. Screen readers get the text given by SetAccessibleText.
 class TextBox final {
 public:
     TextBox(HWND edit, BoxRules rules);

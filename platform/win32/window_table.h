@@ -18,7 +18,9 @@ public:
         Remove(window);
         entries_.emplace_back(window, std::move(value));
     }
-    void Remove(HWND window) { std::erase_if(entries_, [window](const auto& entry) { return entry.first == window; }); }
+    void Remove(HWND window) {
+        std::erase_if(entries_, [window](const auto& entry) { return entry.first == window; });
+    }
     // nullptr for a window that is not in the table.
     [[nodiscard]] Value* Find(HWND window) {
         const auto found = std::ranges::find(entries_, window, &std::pair<HWND, Value>::first);

@@ -523,6 +523,7 @@ struct ContextMenuUndo {
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
+    static void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
     // True: enabled; false: greyed; no value: no Undo in the menu.
     static std::optional<bool> Open(HWND edit, char16_t typed) {
         box = edit;
@@ -531,7 +532,7 @@ struct ContextMenuUndo {
         SetFocus(edit);
         HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
         // A menu that does not announce itself is closed all the same.
-        const UINT_PTR timer = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        const UINT_PTR timer = SetTimer(nullptr, 0, 2000, CloseMenu);
         SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
         KillTimer(nullptr, timer);
         UnhookWindowsHookEx(hook);
@@ -630,20 +631,24 @@ TEST_F(Win32WindowUndoTest, TheContextMenusUndoIsEnabledExactlyWhenCtrlZWouldAct
     EXPECT_EQ(Texts(1), u"10|A");
 }
 
+// The controls whose value a screen reader was told had changed.
+struct ValueChanges {
+    static inline std::vector<HWND> changed;
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (object == OBJID_CLIENT && child == CHILDID_SELF) {
+            changed.push_back(window);
+        }
+    }
+};
+
 // A screen reader hears the swatch's colour as its value, and is told when it changes.
 TEST_F(Win32WindowUndoTest, TheSwatchSaysItsColourAndAnnouncesEachChange) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND swatch = GetWindow(form.Handle(), GW_CHILD);
-    static std::vector<HWND> changed;
+    std::vector<HWND>& changed = ValueChanges::changed;
     changed.clear();
-    HWINEVENTHOOK hook = SetWinEventHook(
-        EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
-        [](HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-            if (object == OBJID_CLIENT && child == CHILDID_SELF) {
-                changed.push_back(window);
-            }
-        },
-        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                         ValueChanges::Record, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     const auto valueNow = [&] {
         IAccessible* object = nullptr;
@@ -660,7 +665,7 @@ TEST_F(Win32WindowUndoTest, TheSwatchSaysItsColourAndAnnouncesEachChange) {
     SetFocus(hex);
     SendMessageW(hex, EM_SETSEL, 0, -1);
     SendMessageW(hex, WM_CHAR, u'a', 1);
-    Win32WindowTest::RunMessagesUntil([] { return !changed.empty(); });
+    Win32WindowTest::RunMessagesUntil([&] { return !changed.empty(); });
     EXPECT_EQ(valueNow(), L"red 255, green 10, blue 255");
     EXPECT_EQ(changed, std::vector<HWND>{swatch});
     UnhookWinEvent(hook);
