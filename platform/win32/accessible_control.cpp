@@ -2,21 +2,31 @@
 
 #include "types.h"
 #include "win32_calls.h"
+#include "window_table.h"
 
 #include <oleacc.h>
 
 #include <atomic>
-#include <memory>
 #include <new>
 
 namespace {
 
-constexpr wchar_t kAccessibleTextProperty[] = L"BrenloAccessibleText";
-
 struct AccessibleText {
     Text name;
     Text description;
+    Text value;  // none: the system's answer
 };
+
+// Kept here rather than in a window property, which any other program could replace.
+thread_local WindowTable<AccessibleText> texts;
+
+AccessibleText& TextsOf(HWND control) {
+    if (AccessibleText* text = texts.Find(control)) {
+        return *text;
+    }
+    texts.Add(control, {});
+    return *texts.Find(control);
+}
 
 // Loaded when a screen reader first asks rather than imported: a run that
 // nobody reads aloud loads nothing more, and where a library is missing the
@@ -60,15 +70,14 @@ bool IsSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
 
-// The system's object for a control, but with the control's own name and
-// description where it has them. It gives out only its own interfaces: one of
+// The system's object for a control, but with the control's own name,
+// description and value where it has them, as they are when asked. It gives out only its own interfaces: one of
 // the system object's would break COM identity and could have that object
 // marshalled to the screen reader in place of this one.
 class NamedAccessible final : public IAccessible, public IOleWindow {
 public:
-    NamedAccessible(HWND control, IAccessible* standard, const AccessibleText& text,
-                    decltype(&SysAllocStringLen) allocateString)
-        : control_(control), standard_(standard), text_(text), allocateString_(allocateString) {}
+    NamedAccessible(HWND control, IAccessible* standard, decltype(&SysAllocStringLen) allocateString)
+        : control_(control), standard_(standard), allocateString_(allocateString) {}
     NamedAccessible(const NamedAccessible&) = delete;
     NamedAccessible& operator=(const NamedAccessible&) = delete;
 
@@ -97,11 +106,16 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        return IsSelf(child) && !text_.name.empty() ? Answer(text_.name, name) : standard_->get_accName(child, name);
+        const Text* own = Own(child, &AccessibleText::name);
+        return own != nullptr ? Answer(*own, name) : standard_->get_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-        return IsSelf(child) && !text_.description.empty() ? Answer(text_.description, description)
-                                                           : standard_->get_accDescription(child, description);
+        const Text* own = Own(child, &AccessibleText::description);
+        return own != nullptr ? Answer(*own, description) : standard_->get_accDescription(child, description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        const Text* own = Own(child, &AccessibleText::value);
+        return own != nullptr ? Answer(*own, value) : standard_->get_accValue(child, value);
     }
 
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
@@ -130,9 +144,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return standard_->get_accChildCount(count); }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
         return standard_->get_accChild(child, object);
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        return standard_->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         return standard_->get_accRole(child, role);
@@ -181,6 +192,12 @@ public:
 private:
     ~NamedAccessible() { standard_->Release(); }
 
+    // The control's own text of that kind; nullptr where it has none, or has gone.
+    const Text* Own(const VARIANT& child, Text AccessibleText::*kind) const {
+        const AccessibleText* text = IsSelf(child) ? texts.Find(control_) : nullptr;
+        return text != nullptr && !(text->*kind).empty() ? &(text->*kind) : nullptr;
+    }
+
     HRESULT Answer(const Text& text, BSTR* answer) {
         if (answer == nullptr) {
             return E_INVALIDARG;
@@ -191,7 +208,6 @@ private:
 
     HWND control_;
     IAccessible* standard_;  // owned
-    const AccessibleText text_;
     decltype(&SysAllocStringLen) allocateString_;
     std::atomic<ULONG> references_{1};
 };
@@ -199,17 +215,24 @@ private:
 }  // namespace
 
 void SetAccessibleText(HWND control, std::u16string_view name, std::u16string_view description) {
-    auto text = std::make_unique<AccessibleText>(Text(name), Text(description));
-    RemoveAccessibleText(control);
-    Checked(SetPropW(control, kAccessibleTextProperty, text.get()), "SetPropW");
-    text.release();  // the control's, until RemoveAccessibleText
+    AccessibleText& text = TextsOf(control);
+    text.name = name;
+    text.description = description;
+}
+
+void SetAccessibleValue(HWND control, std::u16string_view value) {
+    AccessibleText& text = TextsOf(control);
+    if (text.value != value) {
+        text.value = value;
+        // What makes a screen reader read the new value out.
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 std::optional<LRESULT> AnswerObjectRequest(HWND control, WPARAM wParam, LPARAM lParam) noexcept {
     // The identifier comes as a 32-bit value, whatever the width of LPARAM.
-    const auto* text = static_cast<const AccessibleText*>(GetPropW(control, kAccessibleTextProperty));
     const AccessibilityCalls* calls = nullptr;
-    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || text == nullptr ||
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || texts.Find(control) == nullptr ||
         (calls = Calls()) == nullptr) {
         return std::nullopt;
     }
@@ -227,7 +250,7 @@ std::optional<LRESULT> AnswerObjectRequest(HWND control, WPARAM wParam, LPARAM l
     }
     NamedAccessible* named = nullptr;
     try {
-        named = new NamedAccessible(control, standard, *text, calls->sysAllocStringLen);
+        named = new NamedAccessible(control, standard, calls->sysAllocStringLen);
     } catch (const std::bad_alloc&) {
         standard->Release();
         return std::nullopt;
@@ -239,5 +262,5 @@ std::optional<LRESULT> AnswerObjectRequest(HWND control, WPARAM wParam, LPARAM l
 }
 
 void RemoveAccessibleText(HWND control) {
-    delete static_cast<AccessibleText*>(RemovePropW(control, kAccessibleTextProperty));
+    texts.Remove(control);
 }

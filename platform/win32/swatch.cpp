@@ -1,13 +1,17 @@
 #include "swatch.h"
 
 #include "accessible_control.h"
+#include "spoken_colour.h"
 #include "win32_calls.h"
+#include "window_table.h"
 
 namespace {
 
-// The colour lives in the window itself, so painting needs no other state.
+thread_local WindowTable<COLORREF> colours;
+
 COLORREF ColourOf(HWND swatch) {
-    return static_cast<COLORREF>(GetWindowLongPtrW(swatch, GWLP_USERDATA));
+    const COLORREF* colour = colours.Find(swatch);
+    return colour != nullptr ? *colour : GetSysColor(COLOR_BTNFACE);
 }
 
 LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -38,6 +42,7 @@ LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_NCDESTROY:
         RemoveAccessibleText(hwnd);
+        colours.Remove(hwnd);
         break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -58,9 +63,7 @@ void RegisterSwatchClass(HINSTANCE instance) {
 }
 
 void SetSwatchColour(HWND swatch, COLORREF colour) {
-    SetLastError(0);
-    if (!SetWindowLongPtrW(swatch, GWLP_USERDATA, static_cast<LONG_PTR>(colour)) && GetLastError() != 0) {
-        ThrowLastError("SetWindowLongPtrW");
-    }
+    colours.Add(swatch, colour);
+    SetAccessibleValue(swatch, SpokenColour(colour));  // COLORREF has Colour's layout
     Checked(InvalidateRect(swatch, nullptr, FALSE), "InvalidateRect");
 }

@@ -2,11 +2,14 @@
 
 #include "accessible_control.h"
 #include "win32_calls.h"
+#include "window_table.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
+thread_local WindowTable<TextBox*> boxes;
 
 Text ClipboardText(HWND owner) {
     Text text;
@@ -33,8 +36,9 @@ LPARAM UnitsParameter(const Text& text) {
 
 }  // namespace
 
-TextBox::TextBox(HWND edit, BoxAdmission admission) : hwnd_(edit), admission_(std::move(admission)) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+TextBox::TextBox(HWND edit, BoxAdmission admission, int maxLength)
+    : hwnd_(edit), admission_(std::move(admission)), maxLength_(maxLength) {
+    boxes.Add(hwnd_, this);
     original_ = reinterpret_cast<WNDPROC>(
         Checked(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)), "SetWindowLongPtrW"));
 }
@@ -42,8 +46,8 @@ TextBox::TextBox(HWND edit, BoxAdmission admission) : hwnd_(edit), admission_(st
 TextBox::~TextBox() {
     if (IsWindow(hwnd_)) {
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     }
+    boxes.Remove(hwnd_);
 }
 
 void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
@@ -59,15 +63,18 @@ void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, 
 }
 
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<TextBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    TextBox* const* self = boxes.Find(hwnd);
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY) {
         RemoveAccessibleText(hwnd);
-        const auto original = self->original_;
+        const auto original = (*self)->original_;
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        boxes.Remove(hwnd);
         return CallWindowProcW(original, hwnd, message, wParam, lParam);
     }
-    return self->HandleMessage(message, wParam, lParam);
+    return (*self)->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TextBox::Original(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -87,6 +94,15 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     case EM_CANUNDO:
         return undo_.has_value();
+    case WM_CONTEXTMENU:
+        ShowContextMenu(lParam);
+        return 0;
+    // The limit is the description's MaxLength, whatever another program
+    // sets: the control's own would cut the program's writes.
+    case EM_SETLIMITTEXT:
+        return 0;
+    case EM_GETLIMITTEXT:
+        return maxLength_ > 0 ? maxLength_ : Original(message, wParam, lParam);
     case EM_EMPTYUNDOBUFFER:
         undo_.reset();
         break;
@@ -108,7 +124,7 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
     case WM_IME_CHAR:
         return Character(message, static_cast<char16_t>(wParam), lParam);
     case WM_PASTE:
-        Enter(EntryRoute::Pasted, ClipboardText(hwnd_));
+        EnterByUser(EntryRoute::Pasted, ClipboardText(hwnd_));
         return 0;
     case EM_REPLACESEL: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
@@ -167,14 +183,14 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
     const char16_t high = std::exchange(pendingHighSurrogate_, u'\0');
     if (IS_LOW_SURROGATE(unit)) {
         if (high != 0) {
-            Enter(EntryRoute::Typed, Text{high, unit});
+            EnterByUser(EntryRoute::Typed, Text{high, unit});
         }
         return 0;
     }
     if (unit == u'\r' || unit == u'\n') {
-        Enter(EntryRoute::Typed, u"\r\n");
+        EnterByUser(EntryRoute::Typed, u"\r\n");
     } else if (unit == u'\t' || (unit >= u' ' && unit != 0x7F)) {
-        Enter(EntryRoute::Typed, Text(1, unit));
+        EnterByUser(EntryRoute::Typed, Text(1, unit));
     } else if (unit == u'\b') {
         Remove(Deletion::Backwards, false);
     } else if (message == WM_CHAR) {
@@ -193,7 +209,23 @@ void TextBox::Enter(EntryRoute route, Text inserted) {
     }
 }
 
+// Another program may have made the box read-only, as EM_SETREADONLY does:
+// then no route of the user's changes it. Programs' writes (WM_SETTEXT,
+// EM_REPLACESEL) still go in, as they do into a read-only edit control.
+bool TextBox::ReadOnly() const {
+    return (GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+void TextBox::EnterByUser(EntryRoute route, Text inserted) {
+    if (!ReadOnly()) {
+        Enter(route, std::move(inserted));
+    }
+}
+
 void TextBox::Remove(Deletion deletion, bool cut) {
+    if (ReadOnly()) {
+        return;
+    }
     Snapshot before = Current();
     const std::optional<TextEdit> edit =
         admission_(before.text, EntryRoute::Deleted,
@@ -244,19 +276,68 @@ void TextBox::Apply(Snapshot before, const TextEdit& edit, bool typed) {
 // One level that toggles, like the edit control's own: undoing twice brings
 // the edit back. The text returns with the selection it had.
 void TextBox::Undo() {
-    if (!undo_) {
+    if (!UndoAllowed()) {
         return;
     }
     Snapshot now = Current();
-    if (!admission_(now.text, EntryRoute::History, {0, now.text.size(), undo_->text})) {
-        return;
-    }
     Snapshot target = *std::exchange(undo_, std::move(now));
     typing_ = false;
     Original(WM_SETTEXT, 0, UnitsParameter(target.text));
     const auto length = static_cast<DWORD>(target.text.size());
     Original(EM_SETSEL, std::min(target.selectionStart, length), std::min(target.selectionEnd, length));
     NotifyChange();
+}
+
+// The edit control's own menu judges Undo by its own buffer, which the
+// program's undo replaces: this one offers each command when it would act,
+// and carries it out by the message its key sends.
+void TextBox::ShowContextMenu(LPARAM place) {
+    SetFocus(hwnd_);
+    POINT at{static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: at the box's centre, as the edit control's
+        RECT box;
+        GetWindowRect(hwnd_, &box);
+        at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+    const Snapshot now = Current();
+    const bool selected = now.selectionStart != now.selectionEnd;
+    const bool editable = !ReadOnly();
+    const bool allSelected = now.selectionStart == 0 && now.selectionEnd == now.text.size();
+    const struct {
+        UINT command;  // 0: a separator
+        const wchar_t* text;
+        bool enabled;
+    } items[] = {
+        {WM_UNDO, L"&Undo", UndoAllowed()},
+        {0, nullptr, false},
+        {WM_CUT, L"Cu&t", editable && selected},
+        {WM_COPY, L"&Copy", selected},
+        {WM_PASTE, L"&Paste", editable && IsClipboardFormatAvailable(CF_UNICODETEXT)},
+        {WM_CLEAR, L"&Delete", editable && selected},
+        {0, nullptr, false},
+        {EM_SETSEL, L"Select &All", !allSelected},
+    };
+    HMENU menu = Checked(CreatePopupMenu(), "CreatePopupMenu");
+    for (const auto& item : items) {
+        const UINT flags = item.command == 0 ? MF_SEPARATOR : MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED);
+        AppendMenuW(menu, flags, item.command, item.text);
+    }
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr));
+    DestroyMenu(menu);
+    if (chosen == EM_SETSEL) {
+        SendMessageW(hwnd_, EM_SETSEL, 0, -1);
+    } else if (chosen != 0) {
+        SendMessageW(hwnd_, chosen, 0, 0);
+    }
+}
+
+bool TextBox::UndoAllowed() {
+    if (!undo_ || ReadOnly()) {
+        return false;
+    }
+    const Text now = WindowText(hwnd_);
+    return admission_(now, EntryRoute::History, {0, now.size(), undo_->text}).has_value();
 }
 
 // What a single-line box sends for a change; a multi-line one stays silent

@@ -13,12 +13,15 @@
 // which text enters or leaves it (typed characters, input-method results,
 // Enter, pasting, EM_REPLACESEL, another program's WM_SETTEXT, deletions,
 // cuts, undo) is put to Admit, and what Admit lets in is what the control is
-// told to do; its undo outlives the window's own rewrites of the text. Each
-// change reaches the parent as a change notice, as it would from a
-// single-line box. Screen readers get the text given by SetAccessibleText.
+// told to do; its undo outlives the window's own rewrites of the text, and
+// its context menu offers Undo when that undo would act. Each change reaches
+// the parent as a change notice, as it would from a single-line box. A limit
+// another program sets changes nothing; a read-only flag it sets stops the
+// user's routes. Screen readers get the text given by SetAccessibleText.
 class TextBox final {
 public:
-    TextBox(HWND edit, BoxAdmission admission);
+    // `maxLength` is only reported, to a program that asks for the limit.
+    TextBox(HWND edit, BoxAdmission admission, int maxLength);
     ~TextBox();
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
@@ -44,17 +47,25 @@ private:
     LRESULT Character(UINT message, char16_t unit, LPARAM lParam);
     // Puts what replaces the selection to Admit and carries out its answer.
     void Enter(EntryRoute route, Text inserted);
+    // The same for the user's routes, which a read-only box refuses.
+    void EnterByUser(EntryRoute route, Text inserted);
+    [[nodiscard]] bool ReadOnly() const;
     // A deletion, or a cut that also copies what it takes.
     void Remove(Deletion deletion, bool cut);
     void SetFromOutside(const char16_t* units);
     void Apply(Snapshot before, const TextEdit& edit, bool typed);
     void Undo();
+    // At `place` on the screen, or where the menu key puts it.
+    void ShowContextMenu(LPARAM place);
+    // Whether Undo would change the text now.
+    [[nodiscard]] bool UndoAllowed();
     void NotifyChange();
     [[nodiscard]] Snapshot Current();
 
     HWND hwnd_;
     WNDPROC original_;
     BoxAdmission admission_;
+    int maxLength_;
     char16_t pendingHighSurrogate_ = 0;  // the first half of a typed pair
     std::optional<Snapshot> undo_;       // the text before the last edit
     bool typing_ = false;                // the last edit was typing, which later typing continues

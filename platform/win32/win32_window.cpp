@@ -7,6 +7,7 @@
 #include "text_box.h"
 #include "win32_calls.h"
 #include "window_description.h"
+#include "window_table.h"
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,8 @@ namespace {
 constexpr wchar_t kFormClass[] = L"BrenloForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kIconResource = 1;
+
+thread_local WindowTable<Win32Window*> forms;
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -42,16 +45,28 @@ SIZE ScreenDotsPerInch() {
 
 // The density of the screen the window stands on, where Windows keeps one for
 // each screen (10 and later: looked up at run time, so that older ones still
-// start the program); elsewhere the one density of every screen.
-SIZE DotsPerInchOf(HWND window) {
+// start the program); elsewhere 0.
+UINT SystemDensityOf(HWND window) {
     static const auto getDpiForWindow =
         Lookup<decltype(&GetDpiForWindow)>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
-    if (getDpiForWindow != nullptr) {
-        if (const auto dotsPerInch = static_cast<LONG>(getDpiForWindow(window)); dotsPerInch > 0) {
-            return {dotsPerInch, dotsPerInch};
-        }
+    return getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
+}
+
+// Windows scales a screen from 100 % to 500 %.
+constexpr UINT kLeastDotsPerInch = 96;
+constexpr UINT kMostDotsPerInch = 96 * 5;
+
+// The suggested place of a density change, when it can be read and lies on a
+// screen: another program can send the message with any address in it.
+std::optional<RECT> SuggestedPlace(LPARAM address) {
+    RECT place;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(address), &place, sizeof place, &read) ||
+        read != sizeof place || place.right <= place.left || place.bottom <= place.top ||
+        MonitorFromRect(&place, MONITOR_DEFAULTTONULL) == nullptr) {
+        return std::nullopt;
     }
-    return ScreenDotsPerInch();
+    return place;
 }
 
 DWORD AlignmentStyle(const ControlDescription& control) {
@@ -79,17 +94,19 @@ BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-Win32Window::Win32Window(const FormDescription& description, std::u16string_view messageTitle)
-    : description_(description), runtime_(description, *this, messageTitle) {
+Win32Window::Win32Window(const FormDescription& description, std::u16string_view messageTitle, DensitySource densityOf)
+    : description_(description),
+      runtime_(description, *this, messageTitle),
+      densityOf_(densityOf != nullptr ? densityOf : SystemDensityOf) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProcedure);
     RegisterSwatchClass(instance);
 
     // Sized at the system's density first; LayOut sizes it again for the
     // screen it lands on.
-    const SIZE dotsPerInch = ScreenDotsPerInch();
-    RECT frame{0, 0, PixelsOf(description.clientWidth, dotsPerInch.cx),
-               PixelsOf(description.clientHeight, dotsPerInch.cy)};
+    const SIZE systemDotsPerInch = ScreenDotsPerInch();
+    RECT frame{0, 0, PixelsOf(description.clientWidth, systemDotsPerInch.cx),
+               PixelsOf(description.clientHeight, systemDotsPerInch.cy)};
     Checked(AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0), "AdjustWindowRectEx");
     Checked(CreateWindowExW(0, kFormClass, WideOf(Text(description.caption)), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this),
@@ -102,7 +119,8 @@ Win32Window::Win32Window(const FormDescription& description, std::u16string_view
         indexOfPlace_[place] = controls_.size();
         CreateControl(description.controls[place], place);
     }
-    LayOut(DotsPerInchOf(hwnd_));
+    const auto dotsPerInch = static_cast<LONG>(densityOf_(hwnd_));
+    LayOut(dotsPerInch > 0 ? SIZE{dotsPerInch, dotsPerInch} : systemDotsPerInch);
 }
 
 Win32Window::~Win32Window() {
@@ -144,9 +162,11 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
         textBox = std::make_unique<TextBox>(
-            hwnd, [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
+            hwnd,
+            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
                 return runtime_.Admit(place, text, route, std::move(proposed));
-            });
+            },
+            control.maxLength);
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
@@ -185,11 +205,17 @@ void Win32Window::LayOut(SIZE dotsPerInch) {
         DeleteObject(font);
     }
 
-    // A minimised or maximised window keeps the size it has. The frame is
-    // whatever the window has at this density; the client area is the description's.
-    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
-        return;
+    // A minimised or maximised window keeps the size it has until it is restored.
+    dotsPerInch_ = dotsPerInch;
+    fitOnRestore_ = IsIconic(hwnd_) || IsZoomed(hwnd_);
+    if (!fitOnRestore_) {
+        FitClientArea();
     }
+}
+
+// The frame is whatever the window has at its density; the client area is the description's.
+void Win32Window::FitClientArea() {
+    const SIZE dotsPerInch = dotsPerInch_;
     RECT window;
     RECT client;
     Checked(GetWindowRect(hwnd_, &window), "GetWindowRect");
@@ -312,16 +338,38 @@ void Win32Window::Notify(HWND child, WORD code) {
     }
 }
 
-LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+// Moved onto a screen of another density: the window takes the place Windows
+// suggests and is laid out anew for the new density. Only a change that
+// Windows could have sent is taken; another program can send any.
+void Win32Window::DensityChanged(WPARAM wParam, LPARAM lParam) {
+    const UINT dotsPerInch = LOWORD(wParam);
+    const UINT known = densityOf_(hwnd_);
+    const std::optional<RECT> suggested = SuggestedPlace(lParam);
+    if (dotsPerInch != HIWORD(wParam) || dotsPerInch < kLeastDotsPerInch || dotsPerInch > kMostDotsPerInch ||
+        (known != 0 && dotsPerInch != known) || !suggested) {
+        return;
     }
-    if (self == nullptr) {
+    // A minimised or maximised window keeps its place; it is sized when restored.
+    if (!IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
+        Checked(SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE),
+                "SetWindowPos");
+    }
+    const auto both = static_cast<LONG>(dotsPerInch);
+    LayOut({both, both});
+}
+
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->hwnd_ = hwnd;
+        forms.Add(hwnd, created);
+    }
+    Win32Window* const* found = forms.Find(hwnd);
+    if (found == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+    Win32Window* self = *found;
     // A handler's run-time error must not unwind through the system's frames.
     try {
         return self->HandleMessage(message, wParam, lParam);
@@ -350,20 +398,16 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         RestoreFocus();
         return 0;
     case WM_SIZE:
+        if (wParam == SIZE_RESTORED && std::exchange(fitOnRestore_, false)) {
+            FitClientArea();
+        }
         if (wParam != SIZE_MINIMIZED && GetActiveWindow() == hwnd_) {
             RestoreFocus();
         }
         break;
-    // Moved onto a screen of another density: the window takes the place
-    // Windows suggests and is laid out anew for the new density.
-    case WM_DPICHANGED: {
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        Checked(SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                             suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE),
-                "SetWindowPos");
-        LayOut({LOWORD(wParam), HIWORD(wParam)});
+    case WM_DPICHANGED:
+        DensityChanged(wParam, lParam);
         return 0;
-    }
     case WM_CLOSE:
         if (!runtime_.CloseRequested()) {
             return 0;
@@ -374,6 +418,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCDESTROY: {
         const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);
+        forms.Remove(hwnd_);
         hwnd_ = nullptr;
         return result;
     }

@@ -23,7 +23,12 @@ class TextBox;
 // the window carries out its requests on the native controls.
 class Win32Window final : public NativeControls {
 public:
-    Win32Window(const FormDescription& description, std::u16string_view messageTitle);
+    // Where the density of the window's screen comes from: 0 where it is not known.
+    using DensitySource = UINT (*)(HWND window);
+
+    // `densityOf`: the system's when not given.
+    Win32Window(const FormDescription& description, std::u16string_view messageTitle,
+                DensitySource densityOf = nullptr);
     ~Win32Window();
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -65,6 +70,8 @@ private:
     // Places and sizes every control and the client area for a screen of
     // `dotsPerInch`, with the fonts made for it.
     void LayOut(SIZE dotsPerInch);
+    void FitClientArea();
+    void DensityChanged(WPARAM wParam, LPARAM lParam);
     HFONT FontFor(const FontDescription& font, int dotsPerInchY);
     Control& At(std::size_t place) { return controls_[indexOfPlace_[place]]; }
     void RestoreFocus();
@@ -75,5 +82,8 @@ private:
     std::vector<Control> controls_;          // in tab order, which is also their z-order
     std::vector<std::size_t> indexOfPlace_;  // controls_ by place in the description
     std::map<const FontDescription*, HFONT> fonts_;
+    DensitySource densityOf_;
+    SIZE dotsPerInch_{96, 96};
+    bool fitOnRestore_ = false;  // laid out for a density while minimised or maximised
     int exitCode_ = 0;
 };

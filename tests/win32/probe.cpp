@@ -8,18 +8,26 @@
 // suite checks them.
 //
 // With arguments it acts on the window as another program would, then reports:
-//   settext NAME TEXT   sends WM_SETTEXT to the control NAME
+//   settext NAME TEXT   sends WM_SETTEXT to the control NAME and reports how
+//                       long it took to answer
+//   replacesel NAME TEXT  selects the control's whole text and sends
+//                       EM_REPLACESEL, reporting how long it took to answer
+//   limittext NAME N    sends EM_SETLIMITTEXT with N
+//   readonly NAME       sends EM_SETREADONLY with TRUE
+//   userdata NAME N     sets GWLP_USERDATA of NAME (a control, or "form") to N
 //   close               posts WM_CLOSE, as End task does
 //   minimize | restore  posts the system command of the title bar's buttons
-//   dpichanged DPI      sends WM_DPICHANGED, as a move onto a screen of DPI
-//                       dots per inch does, suggesting the window's size scaled
-//                       to DPI at (20, 30); the report names places at DPI
-//   accessible          also reports each control's name and description as a
-//                       screen reader gets them through Active Accessibility
+//   dpichanged DPI [null | bogus]  sends WM_DPICHANGED, as a move onto a
+//                       screen of DPI dots per inch does, suggesting the
+//                       window's size scaled to DPI at (20, 30), or with no
+//                       address or one nobody can read
+//   accessible          also reports each control's name, description and value
+//                       as a screen reader gets them through Active Accessibility
 #include <windows.h>
 
 #include <oleacc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -133,9 +141,10 @@ void ReportAccessible(HWND form) {
             std::printf("accessible %s failed %#lx\n", NameOf(form, child), static_cast<unsigned long>(result));
             continue;
         }
-        std::printf("accessible %s %s %s\n", NameOf(form, child),
+        std::printf("accessible %s %s %s %s\n", NameOf(form, child),
                     Quoted(Answer(object, &IAccessible::get_accName)).c_str(),
-                    Quoted(Answer(object, &IAccessible::get_accDescription)).c_str());
+                    Quoted(Answer(object, &IAccessible::get_accDescription)).c_str(),
+                    Quoted(Answer(object, &IAccessible::get_accValue)).c_str());
         object->Release();
     }
     CoUninitialize();
@@ -196,6 +205,9 @@ void ReportMessageBox(HWND form) {
 }  // namespace
 
 HWND ControlNamed(HWND form, const std::string& name) {
+    if (name == "form") {
+        return form;
+    }
     for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         if (name == NameOf(form, child)) {
             return child;
@@ -206,7 +218,13 @@ HWND ControlNamed(HWND form, const std::string& name) {
 
 // The suggested rectangle travels by address, which Windows does not carry
 // into the window's process for this message: it is written there.
-bool SendDpiChanged(HWND form, int newDotsPerInch) {
+bool SendDpiChanged(HWND form, int newDotsPerInch, const std::wstring& address) {
+    if (!address.empty()) {
+        const LPARAM unreadable = address == L"null" ? 0 : 0x10;
+        SendMessageTimeoutW(form, WM_DPICHANGED, MAKEWPARAM(newDotsPerInch, newDotsPerInch), unreadable, SMTO_NORMAL,
+                            2000, nullptr);
+        return address == L"null" || address == L"bogus";
+    }
     RECT frame;
     GetWindowRect(form, &frame);
     const RECT suggested{20, 30, 20 + MulDiv(frame.right - frame.left, newDotsPerInch, dotsPerInch),
@@ -234,23 +252,36 @@ bool SendDpiChanged(HWND form, int newDotsPerInch) {
 // Returns false when the arguments ask for nothing it knows.
 bool Act(HWND form, int argc, wchar_t** argv) {
     const std::wstring action = argv[1];
-    if (action == L"settext" && argc == 4) {
-        HWND control = ControlNamed(form, Utf8(argv[2]));
-        if (control == nullptr) {
-            return false;
-        }
+    HWND control = argc > 2 ? ControlNamed(form, Utf8(argv[2])) : nullptr;
+    const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        const auto start = std::chrono::steady_clock::now();
         // The box may answer with a modal message, which holds the reply back.
-        SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]), SMTO_NORMAL, 1000, nullptr);
+        SendMessageTimeoutW(control, message, wParam, lParam, SMTO_NORMAL, 1000, nullptr);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    const bool named = control != nullptr;
+    if (action == L"settext" && argc == 4 && named) {
+        std::printf("answered in %lld ms\n",
+                    static_cast<long long>(send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3])).count()));
+    } else if (action == L"replacesel" && argc == 4 && named) {
+        send(EM_SETSEL, 0, -1);
+        std::printf("answered in %lld ms\n",
+                    static_cast<long long>(send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(argv[3])).count()));
+    } else if (action == L"limittext" && argc == 4 && named) {
+        send(EM_SETLIMITTEXT, std::wcstoul(argv[3], nullptr, 10), 0);
+    } else if (action == L"readonly" && argc == 3 && named) {
+        send(EM_SETREADONLY, TRUE, 0);
+    } else if (action == L"userdata" && argc == 4 && named) {
+        SetWindowLongPtrW(control, GWLP_USERDATA, static_cast<LONG_PTR>(std::wcstoll(argv[3], nullptr, 0)));
     } else if (action == L"close" && argc == 2) {
         PostMessageW(form, WM_CLOSE, 0, 0);
     } else if ((action == L"minimize" || action == L"restore") && argc == 2) {
         PostMessageW(form, WM_SYSCOMMAND, action == L"minimize" ? SC_MINIMIZE : SC_RESTORE, 0);
-    } else if (action == L"dpichanged" && argc == 3) {
+    } else if (action == L"dpichanged" && (argc == 3 || argc == 4)) {
         const int newDotsPerInch = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
-        if (!SendDpiChanged(form, newDotsPerInch)) {
+        if (!SendDpiChanged(form, newDotsPerInch, argc == 4 ? argv[3] : L"")) {
             return false;
         }
-        dotsPerInch = newDotsPerInch;
     } else {
         return false;
     }
@@ -275,8 +306,9 @@ int wmain(int argc, wchar_t** argv) {
     const bool accessible = argc == 2 && std::wstring(argv[1]) == L"accessible";
     if (argc > 1 && !accessible && !Act(form, argc, argv)) {
         std::printf(
-            "usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | close | minimize | restore | "
-            "dpichanged DPI | accessible]\n");
+            "usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | replacesel NAME TEXT | limittext NAME N | "
+            "readonly NAME | userdata NAME N | close | minimize | restore | dpichanged DPI [null | bogus] | "
+            "accessible]\n");
         return 2;
     }
     if (!IsWindow(form)) {

@@ -11,8 +11,10 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -57,9 +59,37 @@ public:
         SetClipboardData(CF_UNICODETEXT, data);
         CloseClipboard();
     }
+    // Runs the window's messages until `done` holds, for at most two seconds.
+    static void RunMessagesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            Sleep(10);
+        }
+    }
 
 protected:
     Win32WindowTest() { form.Bind(handlers); }
+    ~Win32WindowTest() override { screenDotsPerInch = 0; }
+
+    // The density of the screen the window stands on, as Windows would report
+    // it; 0 for a Windows that cannot say.
+    static inline UINT screenDotsPerInch = 0;
+    static UINT ScreenDensity(HWND /*window*/) { return screenDotsPerInch; }
+    // Tells the window that it stands on a screen of `dotsPerInch`, as Windows does after a move.
+    void MoveToDensity(UINT dotsPerInch, RECT suggested) {
+        screenDotsPerInch = dotsPerInch;
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dotsPerInch, dotsPerInch),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    [[nodiscard]] SIZE ClientSize() const {
+        RECT client;
+        GetClientRect(form.Handle(), &client);
+        return {client.right, client.bottom};
+    }
 
     // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
     [[nodiscard]] HWND Child(int position) const {
@@ -79,19 +109,8 @@ protected:
         }
     }
     static void SelectAll(HWND box) { SendMessageW(box, EM_SETSEL, 0, -1); }
-    // Runs the window's messages until `done` holds, for at most two seconds.
-    static void RunMessagesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            Sleep(10);
-        }
-    }
 
-    Win32Window form{BrenloWindow(), u"Brenlo"};
+    Win32Window form{BrenloWindow(), u"Brenlo", ScreenDensity};
     RecordingHandlers handlers;
 };
 
@@ -142,15 +161,12 @@ TEST_F(Win32WindowTest, ADensityChangeLaysTheWindowOutAgainWithANewFont) {
     LOGFONTW first{};
     ASSERT_EQ(GetObjectW(oldFont, sizeof first, &first), static_cast<int>(sizeof first));
 
-    RECT suggested{40, 50, 40 + 900, 50 + 600};
-    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    MoveToDensity(144, {40, 50, 40 + 900, 50 + 600});
 
     RECT frame;
     GetWindowRect(form.Handle(), &frame);
     EXPECT_EQ(std::pair(frame.left, frame.top), std::pair(40L, 50L));
-    RECT client;
-    GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(std::pair(client.right, client.bottom), std::pair(790L, 460L));
+    EXPECT_EQ(std::pair(ClientSize().cx, ClientSize().cy), std::pair(790L, 460L));
 
     const HFONT newFont = fontOf(Decimal(0));
     LOGFONTW font{};
@@ -213,13 +229,167 @@ TEST_F(Win32WindowTest, EveryValueAndCaptionShowsWhole) {
         }
     };
     expectAllWhole(96);
-    for (const int dotsPerInch : {144, 192}) {
-        RECT suggested{0, 0, 1200, 900};
-        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dotsPerInch, dotsPerInch),
-                     reinterpret_cast<LPARAM>(&suggested));
-        expectAllWhole(dotsPerInch);
+    for (const UINT dotsPerInch : {144U, 192U}) {
+        MoveToDensity(dotsPerInch, {0, 0, 1200, 900});
+        expectAllWhole(static_cast<int>(dotsPerInch));
     }
     ReleaseDC(nullptr, screen);
+}
+
+// Only a density change that Windows could send is taken: another program can
+// send WM_DPICHANGED with any density and any address. Each of these leaves
+// the window as it was.
+TEST_F(Win32WindowTest, ADensityChangeWindowsCouldNotSendIsIgnored) {
+    RECT onScreen{40, 50, 40 + 900, 50 + 600};
+    RECT offEveryScreen{-90000, -90000, -89000, -89000};
+    RECT empty{40, 50, 40, 50};
+    const struct {
+        const char* what;
+        UINT screen;  // the window's own density, as Windows reports it
+        WPARAM dotsPerInch;
+        LPARAM suggested;
+    } cases[] = {
+        {"not the window's own density", 144, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&onScreen)},
+        {"two densities", 144, MAKEWPARAM(144, 192), reinterpret_cast<LPARAM>(&onScreen)},
+        {"0 where the window's is not known", 0, 0, reinterpret_cast<LPARAM>(&onScreen)},
+        {"below 100 %", 0, MAKEWPARAM(95, 95), reinterpret_cast<LPARAM>(&onScreen)},
+        {"above 500 %", 481, MAKEWPARAM(481, 481), reinterpret_cast<LPARAM>(&onScreen)},
+        {"no place", 144, MAKEWPARAM(144, 144), 0},
+        {"a place at an address nobody can read", 144, MAKEWPARAM(144, 144), 0x10},
+        {"a place on no screen", 144, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&offEveryScreen)},
+        {"an empty place", 144, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&empty)},
+    };
+    RECT first;
+    GetWindowRect(form.Handle(), &first);
+    for (const auto& sent : cases) {
+        screenDotsPerInch = sent.screen;
+        SendMessageW(form.Handle(), WM_DPICHANGED, sent.dotsPerInch, sent.suggested);
+        RECT frame;
+        GetWindowRect(form.Handle(), &frame);
+        EXPECT_TRUE(EqualRect(&frame, &first)) << sent.what;
+        EXPECT_EQ(std::pair(ClientSize().cx, ClientSize().cy), std::pair(527L, 307L)) << sent.what;
+    }
+}
+
+// Minimised or maximised when the density changes, the window comes back laid
+// out for the new one, its client area included.
+TEST_F(Win32WindowTest, ADensityChangeWhileMinimisedOrMaximisedShowsOnRestore) {
+    form.Show(SW_SHOW);
+    const struct {
+        int showCommand;
+        UINT dotsPerInch;
+        SIZE client;
+    } cases[] = {{SW_MINIMIZE, 144, {790, 460}}, {SW_MAXIMIZE, 192, {1054, 614}}, {SW_MINIMIZE, 96, {527, 307}}};
+    for (const auto& [showCommand, dotsPerInch, client] : cases) {
+        SCOPED_TRACE(dotsPerInch);
+        ShowWindow(form.Handle(), showCommand);
+        MoveToDensity(dotsPerInch, {20, 30, 20 + 1100, 30 + 700});
+        ShowWindow(form.Handle(), SW_RESTORE);
+        EXPECT_EQ(std::pair(ClientSize().cx, ClientSize().cy), std::pair(client.cx, client.cy));
+        RECT box;
+        GetWindowRect(Decimal(2), &box);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&box), 2);
+        // txtd(2) stands at 1560, 3375 twips.
+        EXPECT_EQ(std::pair(box.left, box.top), std::pair(static_cast<LONG>(1560 * dotsPerInch / 1440),
+                                                          static_cast<LONG>(3375 * dotsPerInch / 1440)));
+    }
+}
+
+// Another program's limit on a box changes nothing: MaxLength holds, and
+// thousands of units by any route are cut to it at once.
+TEST_F(Win32WindowTest, ALimitSetByAnotherProgramChangesNothing) {
+    const Text many(5000, u'9');
+    const std::pair<const char*, std::function<void(HWND)>> routes[] = {
+        {"WM_SETTEXT", [&](HWND box) { SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(many.c_str())); }},
+        {"EM_REPLACESEL",
+         [&](HWND box) {
+             SelectAll(box);
+             SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(many.c_str()));
+         }},
+        {"a paste",
+         [&](HWND box) {
+             PutOnClipboard(many);
+             SelectAll(box);
+             SendMessageW(box, WM_PASTE, 0, 0);
+         }},
+    };
+    HWND box = Decimal(1);
+    SetFocus(box);
+    for (const WPARAM limit : {1, 0, 2}) {
+        SCOPED_TRACE(limit);
+        SendMessageW(box, EM_SETLIMITTEXT, limit, 0);
+        EXPECT_EQ(SendMessageW(box, EM_GETLIMITTEXT, 0, 0), 3);
+        SelectAll(box);
+        Type(box, u"123");
+        EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"123");
+        for (const auto& [route, run] : routes) {
+            const auto start = std::chrono::steady_clock::now();
+            run(box);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << route;
+            EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"999") << route;
+        }
+    }
+}
+
+// Made read-only by another program, a box takes no edit of the user's by any
+// route; programs' writes still go in, as into a read-only edit control.
+TEST_F(Win32WindowTest, ABoxMadeReadOnlyByAnotherProgramRefusesEveryRouteOfTheUser) {
+    HWND box = Decimal(0);
+    SetFocus(box);
+    SelectAll(box);
+    Type(box, u"12");  // leaves something to undo
+    SendMessageW(box, EM_SETSEL, 1, 1);
+    PutOnClipboard(u"4");
+    ASSERT_TRUE(SendMessageW(box, EM_SETREADONLY, TRUE, 0));
+    handlers.events.clear();
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"a typed character", [&] { Type(box, u"7"); }},
+        {"Enter", [&] { Type(box, u"\r"); }},
+        {"Backspace", [&] { Type(box, u"\b"); }},
+        {"Delete", [&] { SendMessageW(box, WM_KEYDOWN, VK_DELETE, 1); }},
+        {"an input method's character", [&] { SendMessageW(box, WM_IME_CHAR, u'7', 1); }},
+        {"a paste", [&] { SendMessageW(box, WM_PASTE, 0, 0); }},
+        {"a cut",
+         [&] {
+             SelectAll(box);
+             SendMessageW(box, WM_CUT, 0, 0);
+         }},
+        {"a clear", [&] { SendMessageW(box, WM_CLEAR, 0, 0); }},
+        {"Ctrl+Z", [&] { Type(box, u"\x1A"); }},
+        {"WM_UNDO", [&] { SendMessageW(box, WM_UNDO, 0, 0); }},
+        {"EM_UNDO", [&] { SendMessageW(box, EM_UNDO, 0, 0); }},
+        {"Alt+Backspace", [&] { SendMessageW(box, WM_SYSKEYDOWN, VK_BACK, 1 | (1 << 29)); }},
+    };
+    for (const auto& [route, run] : routes) {
+        run();
+        EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"12") << route;
+    }
+    EXPECT_TRUE(handlers.events.empty());
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"34"));
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"34");
+    SendMessageW(box, EM_SETREADONLY, FALSE, 0);
+    SelectAll(box);
+    Type(box, u"5");
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), u"5");
+}
+
+// Another program can set any window's user data: the boxes and the window
+// find their objects without it.
+TEST_F(Win32WindowTest, UserDataSetByAnotherProgramIsNotTrusted) {
+    for (const auto& [userData, typed] : {std::pair(LONG_PTR{0}, u"7"), std::pair(LONG_PTR{0x10}, u"8")}) {
+        SCOPED_TRACE(userData);
+        for (HWND window : {form.Handle(), Decimal(0), Child(0)}) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, userData);
+        }
+        handlers.events.clear();
+        SetFocus(Decimal(0));
+        SelectAll(Decimal(0));
+        Type(Decimal(0), typed);
+        EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 0}), typed);
+        EXPECT_EQ(handlers.events, (std::vector<std::string>{"txtd_GotFocus 0", "txtd_Change 0"}));
+        SetFocus(Child(0));
+        UpdateWindow(Child(0));
+    }
 }
 
 // Unlike a multi-line one, a single-line edit control notifies a change of its
@@ -265,10 +435,7 @@ TEST_F(Win32WindowTest, ABoxThatIsNotThereIsARuntimeError) {
 
 // A screen reader's client, as it would ask from its own thread of the window's process.
 class Win32WindowAccessibleTest : public Win32WindowTest {
-protected:
-    Win32WindowAccessibleTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~Win32WindowAccessibleTest() override { CoUninitialize(); }
-
+public:
     static std::wstring Read(IAccessible& object, HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*)) {
         BSTR text = nullptr;
         const HRESULT result = (object.*property)(Self(), &text);
@@ -285,6 +452,10 @@ protected:
         self.lVal = CHILDID_SELF;
         return self;
     }
+
+protected:
+    Win32WindowAccessibleTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~Win32WindowAccessibleTest() override { CoUninitialize(); }
 };
 
 TEST_F(Win32WindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescription) {
@@ -304,7 +475,8 @@ TEST_F(Win32WindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescr
         {Hex(0), L"Red hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
         {Hex(1), L"Green hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
         {Hex(2), L"Blue hex", kHex, ROLE_SYSTEM_TEXT, L"FF"},
-        {Child(0), L"Colour swatch", L"The colour mixed from the three decimal values", ROLE_SYSTEM_CLIENT, L""},
+        {Child(0), L"Colour swatch", L"The colour mixed from the three decimal values", ROLE_SYSTEM_CLIENT,
+         L"red 255, green 255, blue 255"},
     };
     form.Runtime().SetText({BoxArray::txtH, 2}, u"0A");
     handlers.events.clear();
@@ -321,10 +493,8 @@ TEST_F(Win32WindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescr
         EXPECT_EQ(object->get_accRole(Self(), &role), S_OK);
         EXPECT_EQ(role.vt, VT_I4);
         EXPECT_EQ(role.lVal, expected.role) << "for " << std::wstring(expected.name);
-        if (expected.role == ROLE_SYSTEM_TEXT) {
-            EXPECT_EQ(Read(*object, &IAccessible::get_accValue),
-                      expected.control == Hex(2) ? std::wstring_view(L"0A") : expected.value);
-        }
+        EXPECT_EQ(Read(*object, &IAccessible::get_accValue),
+                  expected.control == Hex(2) ? std::wstring_view(L"0A") : expected.value);
         HWND window = nullptr;
         EXPECT_EQ(WindowFromAccessibleObject(object, &window), S_OK);
         EXPECT_EQ(window, expected.control);
@@ -332,6 +502,51 @@ TEST_F(Win32WindowAccessibleTest, EachBoxAndTheSwatchAnswerWithTheirNameAndDescr
     }
     EXPECT_TRUE(handlers.events.empty());
 }
+
+// The box's context menu, opened as the menu key opens it: whether its Undo
+// was enabled, and with `key` typed into the menu (then Escape, which closes it
+// if it is still open).
+struct ContextMenuUndo {
+    static inline HWND box = nullptr;
+    static inline char16_t key = 0;
+    static inline UINT undoState = ~0U;
+
+    static LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->hwnd == box && sent->message == WM_INITMENUPOPUP) {
+            const auto menu = reinterpret_cast<HMENU>(sent->wParam);
+            undoState = GetMenuState(menu, WM_UNDO, MF_BYCOMMAND);
+            if (key != 0) {
+                PostMessageW(box, WM_CHAR, key, 1);
+            }
+            PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+    // True: enabled; false: greyed; no value: no Undo in the menu.
+    static std::optional<bool> Open(HWND edit, char16_t typed) {
+        box = edit;
+        key = typed;
+        undoState = ~0U;
+        SetFocus(edit);
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
+        // A menu that does not announce itself is closed all the same.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 2000, CloseMenu);
+        SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
+        KillTimer(nullptr, timer);
+        UnhookWindowsHookEx(hook);
+        // Whatever the menu left in the queue.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        if (undoState == ~0U) {
+            return std::nullopt;
+        }
+        return (undoState & (MF_GRAYED | MF_DISABLED)) == 0;
+    }
+};
 
 // With the window's own code: the hex handler rewrites the box it is typed
 // into and writes the decimal box.
@@ -395,6 +610,66 @@ TEST_F(Win32WindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeaves
     EXPECT_FALSE(SendMessageW(hex, EM_CANUNDO, 0, 0));
     SendMessageW(decimal, WM_CHAR, 0x1A, 1);
     EXPECT_EQ(Texts(2), u"12|C");  // as the hex box's edit left it
+}
+
+// The context menu's Undo is enabled exactly when Ctrl+Z would act, and does what it does.
+TEST_F(Win32WindowUndoTest, TheContextMenusUndoIsEnabledExactlyWhenCtrlZWouldAct) {
+    HWND hex = Box(BoxArray::txtH, 1);
+    EXPECT_EQ(ContextMenuUndo::Open(hex, 0), std::optional(false)) << "nothing to undo yet";
+    SetFocus(hex);
+    SendMessageW(hex, EM_SETSEL, 0, -1);
+    SendMessageW(hex, WM_CHAR, u'a', 1);
+    ASSERT_EQ(Texts(1), u"10|A");
+    EXPECT_EQ(ContextMenuUndo::Open(hex, u'u'), std::optional(true)) << "after the upper-case write-back";
+    EXPECT_EQ(Texts(1), u"255|FF");
+    EXPECT_EQ(ContextMenuUndo::Open(hex, 0), std::optional(true)) << "after an undo, which toggles";
+    SendMessageW(hex, WM_CHAR, 0x1A, 1);  // Ctrl+Z
+    EXPECT_EQ(Texts(1), u"10|A");
+    EXPECT_EQ(ContextMenuUndo::Open(hex, 0), std::optional(true)) << "after Ctrl+Z";
+    SendMessageW(hex, EM_SETREADONLY, TRUE, 0);
+    EXPECT_EQ(ContextMenuUndo::Open(hex, u'u'), std::optional(false)) << "read-only";
+    EXPECT_EQ(Texts(1), u"10|A");
+}
+
+// The controls whose value a screen reader was told had changed.
+struct ValueChanges {
+    static inline std::vector<HWND> changed;
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (object == OBJID_CLIENT && child == CHILDID_SELF) {
+            changed.push_back(window);
+        }
+    }
+};
+
+// A screen reader hears the swatch's colour as its value, and is told when it changes.
+TEST_F(Win32WindowUndoTest, TheSwatchSaysItsColourAndAnnouncesEachChange) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND swatch = GetWindow(form.Handle(), GW_CHILD);
+    std::vector<HWND>& changed = ValueChanges::changed;
+    changed.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                         ValueChanges::Record, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const auto valueNow = [&] {
+        IAccessible* object = nullptr;
+        EXPECT_EQ(
+            AccessibleObjectFromWindow(swatch, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+            S_OK);
+        const std::wstring value = Win32WindowAccessibleTest::Read(*object, &IAccessible::get_accValue);
+        object->Release();
+        return value;
+    };
+    EXPECT_EQ(valueNow(), L"red 255, green 255, blue 255");
+
+    HWND hex = Box(BoxArray::txtH, 1);
+    SetFocus(hex);
+    SendMessageW(hex, EM_SETSEL, 0, -1);
+    SendMessageW(hex, WM_CHAR, u'a', 1);
+    Win32WindowTest::RunMessagesUntil([&] { return !changed.empty(); });
+    EXPECT_EQ(valueNow(), L"red 255, green 10, blue 255");
+    EXPECT_EQ(changed, std::vector<HWND>{swatch});
+    UnhookWinEvent(hook);
+    CoUninitialize();
 }
 
 // The Win32 window's side of the contract suite: the messages that keys,

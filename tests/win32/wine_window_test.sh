@@ -129,13 +129,14 @@ expect "first focus in the swatch, no message" 'focus picC' 'message none'
 # A screen reader is another process: the objects it gets are marshalled from Brenlo's.
 probe_arguments=(accessible)
 decimal_help='"A whole number from 0 to 255"' hex_help='"One or two hex digits, 0 to FF"'
-expect "another program hears each box's and the swatch's name and description, each label's caption" \
-    "accessible txtd(0) \"Red decimal\" $decimal_help" "accessible txtd(1) \"Green decimal\" $decimal_help" \
-    "accessible txtd(2) \"Blue decimal\" $decimal_help" "accessible txtH(0) \"Red hex\" $hex_help" \
-    "accessible txtH(1) \"Green hex\" $hex_help" "accessible txtH(2) \"Blue hex\" $hex_help" \
-    'accessible picC "Colour swatch" "The colour mixed from the three decimal values"' \
-    'accessible Label1 "Red" ""' 'accessible Label2 "Green" ""' 'accessible Label3 "Blue" ""' \
-    'accessible Label4 "Dec" ""' 'accessible Label5 "Hex" ""'
+expect "another program hears each box's and the swatch's name, description and value, each label's caption" \
+    "accessible txtd(0) \"Red decimal\" $decimal_help \"255\"" \
+    "accessible txtd(1) \"Green decimal\" $decimal_help \"255\"" \
+    "accessible txtd(2) \"Blue decimal\" $decimal_help \"255\"" "accessible txtH(0) \"Red hex\" $hex_help \"FF\"" \
+    "accessible txtH(1) \"Green hex\" $hex_help \"FF\"" "accessible txtH(2) \"Blue hex\" $hex_help \"FF\"" \
+    'accessible picC "Colour swatch" "The colour mixed from the three decimal values" "red 255, green 255, blue 255"' \
+    'accessible Label1 "Red" "" ""' 'accessible Label2 "Green" "" ""' 'accessible Label3 "Blue" "" ""' \
+    'accessible Label4 "Dec" "" ""' 'accessible Label5 "Hex" "" ""'
 probe_arguments=()
 
 expect_swatch '#FFFFFF'
@@ -253,6 +254,49 @@ for text in 1e999 "$big"; do
 done
 expect_swatch '#0705AB'
 xdotool windowfocus --sync "$window_id"
+probe_arguments=(accessible)
+expect "a screen reader hears the swatch's new colour" \
+    'accessible picC "Colour swatch" "The colour mixed from the three decimal values" "red 7, green 5, blue 171"'
+probe_arguments=()
+
+# Another program's limit changes nothing: 5,000 units by any route are cut to
+# MaxLength, and the window answers at once.
+many_c=$(printf 'c%.0s' $(seq 5000))
+many_d=${many_c//c/d}
+click 'txtH(2)'
+run_probe limittext 'txtH(2)' 0 >/dev/null 2>&1
+for sent in "settext c CC 204" "replacesel d DD 221"; do
+    read -r route unit hex decimal <<<"$sent"
+    answered=$(run_probe "$route" 'txtH(2)' "$([[ $unit == c ]] && echo "$many_c" || echo "$many_d")" 2>/dev/null |
+        tr -d '\r' | sed -n 's/^answered in \([0-9]*\) ms$/\1/p')
+    if [[ -n $answered ]] && ((answered < 1000)); then pass "5,000 units by $route answered in $answered ms"; else
+        fail "5,000 units by $route answered in '$answered' ms"; fi
+    expect "and cut to MaxLength" "control txtH(2) Edit \"$hex\"" "control txtd(2) Edit \"$decimal\""
+done
+fill_clipboard "$many_c"
+xdotool key ctrl+End ctrl+shift+Home ctrl+v
+expect "a paste of 5,000 units after the limit was lifted is cut to MaxLength" 'control txtH(2) Edit "CC"' \
+    'control txtd(2) Edit "204"'
+
+# Made read-only by another program, the box takes no key of the user's; the
+# program's own writes still reach it.
+run_probe readonly 'txtH(2)' >/dev/null 2>&1
+fill_clipboard 1
+xdotool key End BackSpace Home Delete ctrl+a ctrl+x shift+Insert ctrl+v ctrl+z
+xdotool type --delay 120 e
+expect "a box made read-only from outside refuses typing, deleting, cutting, pasting and undo" \
+    'control txtH(2) Edit "CC"' 'control txtd(2) Edit "204"' 'message none'
+click 'txtd(2)'
+type_over 16
+expect "the program's own write still reaches it" 'control txtd(2) Edit "16"' 'control txtH(2) Edit "10"'
+
+# Another program clears or spoils the window's and a box's user data: the
+# program finds its objects without it and goes on.
+run_probe userdata 'txtd(2)' 0 >/dev/null 2>&1
+run_probe userdata form 16 >/dev/null 2>&1
+type_over 32
+expect "with the user data of the window and the box changed from outside, the keys still work" \
+    'control txtd(2) Edit "32"' 'control txtH(2) Edit "20"'
 
 # Waits a few seconds for the running program to end: exit_code is its exit
 # code, or "running".
@@ -313,8 +357,8 @@ WINEDLLOVERRIDES="$WINEDLLOVERRIDES;oleacc=" "$wine" "$exe" >>"$work/brenlo.log"
 brenlo_pid=$!
 for _ in $(seq 60); do run_probe >/dev/null 2>&1 && break; sleep 0.5; done
 probe_arguments=(accessible)
-expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" ""' \
-    'accessible Label1 "Red" ""' 'focus picC' 'message none'
+expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" "" ""' \
+    'accessible Label1 "Red" "" ""' 'focus picC' 'message none'
 probe_arguments=()
 run_probe close >/dev/null 2>&1
 wait_for_exit
@@ -332,12 +376,18 @@ for density in "144 790x460" "192 1054x614"; do
         "window \"Color and hex conversion demo\" client $client overlapped yes" "${first_controls[@]}"
     expect_texts_whole "at $probe_dpi dots per inch"
     if ((probe_dpi == 144)); then
-        run_probe dpichanged 192 >/dev/null 2>&1
-        probe_dpi=192
-        expect "told of 192 dots per inch, the window takes the suggested place and is laid out anew" \
-            'window "Color and hex conversion demo" client 1054x614 overlapped yes' 'window at 20 30' \
+        # Another program can send a density change with any density and any
+        # address: only one that Windows could send moves the window.
+        for sent in 192 0 "144 null" "144 bogus"; do
+            read -r -a change <<<"$sent"
+            run_probe dpichanged "${change[@]}" >/dev/null 2>&1
+            expect "told of $sent dots per inch, which is not its screen's, the window stays as it was" \
+                "window \"Color and hex conversion demo\" client $client overlapped yes" "${first_controls[@]}"
+        done
+        run_probe dpichanged 144 >/dev/null 2>&1
+        expect "told of its screen's density, the window takes the suggested place" \
+            "window \"Color and hex conversion demo\" client $client overlapped yes" 'window at 20 30' \
             "${first_controls[@]}"
-        expect_texts_whole "after the move to 192 dots per inch"
     fi
     run_probe close >/dev/null 2>&1
     wait_for_exit
