@@ -86,6 +86,7 @@ protected:
 
 class FakeRoutes : public FakeContract, public testing::WithParamInterface<RouteCase> {};
 class FakeWrites : public FakeContract, public testing::WithParamInterface<WriteCase> {};
+class FakeWindowCases : public FakeContract, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(FakeRoutes, FollowTheContract) {
     EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
@@ -95,21 +96,15 @@ TEST_P(FakeWrites, FollowTheContract) {
     EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
 }
 
-TEST_F(FakeContract, GotFocusOnlyWhenTheFocusEnters) {
-    EXPECT_EQ(RunFocusCase(driver, recorder), "");
-}
-
-TEST_F(FakeContract, AWriteFromOutsideLeadsItsColumn) {
-    EXPECT_EQ(RunOutsideLeadCase(driver, recorder), "");
-}
-
-TEST_F(FakeContract, NoBoxChangesWhileAMessageIsOpen) {
-    EXPECT_EQ(RunMessageCase(driver, recorder), "");
+TEST_P(FakeWindowCases, FollowTheContract) {
+    EXPECT_EQ(GetParam().run(driver, recorder), "") << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, FakeRoutes, testing::ValuesIn(kRouteCases),
                          [](const auto& info) { return CaseId(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Contract, FakeWrites, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contract, FakeWindowCases, testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return CaseId(info.param.name); });
 
 }  // namespace

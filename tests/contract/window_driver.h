@@ -84,6 +84,18 @@ std::string RunOutsideLeadCase(WindowDriver& driver, ChangeRecorder& recorder);
 // While a message is open no box changes: writes from outside are refused.
 std::string RunMessageCase(WindowDriver& driver, ChangeRecorder& recorder);
 
+// The cases on the window as a whole, each run on a fresh window.
+struct WindowCase {
+    const char* name;
+    std::string (*run)(WindowDriver& driver, ChangeRecorder& recorder);
+};
+
+inline constexpr WindowCase kWindowCases[] = {
+    {"GotFocus only when the focus enters", RunFocusCase},
+    {"a write from outside leads its column", RunOutsideLeadCase},
+    {"no box changes while a message is open", RunMessageCase},
+};
+
 // The characters of a typed input, one key each: a surrogate pair and a CR LF
 // (Enter) are one key.
 std::vector<std::u16string_view> Keys(std::u16string_view input);

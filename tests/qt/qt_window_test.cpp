@@ -253,9 +253,8 @@ private slots:
     void routeContract();
     void writeContract_data();
     void writeContract();
-    void focusContract();
-    void outsideLeadContract();
-    void messageContract();
+    void windowContract_data();
+    void windowContract();
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
@@ -980,24 +979,18 @@ void QtWindowTest::writeContract() {
     QVERIFY2(failures.empty(), failures.c_str());
 }
 
-void QtWindowTest::focusContract() {
-    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
-    QtDriver driver(*window_);
-    const std::string failures = RunFocusCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
-    QVERIFY2(failures.empty(), failures.c_str());
+void QtWindowTest::windowContract_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kWindowCases)); ++i) {
+        QTest::newRow(kWindowCases[i].name) << i;
+    }
 }
 
-void QtWindowTest::outsideLeadContract() {
+void QtWindowTest::windowContract() {
+    QFETCH(int, index);
     build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
     QtDriver driver(*window_);
-    const std::string failures = RunOutsideLeadCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
-    QVERIFY2(failures.empty(), failures.c_str());
-}
-
-void QtWindowTest::messageContract() {
-    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
-    QtDriver driver(*window_);
-    const std::string failures = RunMessageCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
+    const std::string failures = kWindowCases[index].run(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
     QVERIFY2(failures.empty(), failures.c_str());
 }
 

@@ -784,6 +784,7 @@ protected:
 
 class Win32Routes : public Win32Contract, public testing::WithParamInterface<RouteCase> {};
 class Win32Writes : public Win32Contract, public testing::WithParamInterface<WriteCase> {};
+class Win32WindowCases : public Win32Contract, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(Win32Routes, FollowTheContract) {
     EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
@@ -793,21 +794,15 @@ TEST_P(Win32Writes, FollowTheContract) {
     EXPECT_EQ(RunWriteCase(driver, recorder, GetParam()), "") << GetParam().name;
 }
 
-TEST_F(Win32Contract, GotFocusOnlyWhenTheFocusEnters) {
-    EXPECT_EQ(RunFocusCase(driver, recorder), "");
-}
-
-TEST_F(Win32Contract, AWriteFromOutsideLeadsItsColumn) {
-    EXPECT_EQ(RunOutsideLeadCase(driver, recorder), "");
-}
-
-TEST_F(Win32Contract, NoBoxChangesWhileAMessageIsOpen) {
-    EXPECT_EQ(RunMessageCase(driver, recorder), "");
+TEST_P(Win32WindowCases, FollowTheContract) {
+    EXPECT_EQ(GetParam().run(driver, recorder), "") << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, Win32Routes, testing::ValuesIn(kRouteCases),
                          [](const auto& info) { return CaseId(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Contract, Win32Writes, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return CaseId(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contract, Win32WindowCases, testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return CaseId(info.param.name); });
 
 TEST_F(Win32WindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
