@@ -48,11 +48,24 @@ expect() {
     fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
 }
 
-centre() { probe; sed -n "s/^centre $1 //p" <<<"$state"; }
+# A control's centre on screen; asked again while a loaded machine keeps the
+# probe from finding the window.
+centre() {
+    local at
+    for _ in $(seq 15); do
+        probe
+        at=$(sed -n "s/^centre $1 //p" <<<"$state")
+        [[ -n $at ]] && { echo "$at"; return; }
+        sleep 0.3
+    done
+}
 
+# Nothing while the probe finds no swatch (a loaded machine can keep it from
+# answering for a moment): the caller asks again.
 swatch_colour() {
     local x y
     read -r x y < <(centre picC)
+    [[ -n $x && -n $y ]] || return 0
     import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
 }
 
@@ -66,6 +79,17 @@ expect_swatch() {
     fail "swatch shows $colour, expected $1"
 }
 
+# Gives the open message the keyboard; the search may miss it for a moment.
+focus_message() {
+    local id
+    for _ in $(seq 15); do
+        id=$(xdotool search --name '^Brenlo$' | head -1)
+        [[ -n $id ]] && xdotool windowfocus --sync "$id" && return
+        sleep 0.3
+    done
+    fail "no message window to focus"
+}
+
 # Every box's and label's text is drawn whole: a box holds it on one line, and
 # its ink (found by trimming the control's background away) stays clear of the
 # left edge, which a right-justified text too wide would run past, and of the
@@ -73,7 +97,8 @@ expect_swatch() {
 # picture at 96 dots per inch is kept.
 expect_texts_whole() {
     local screen=$work/screen.png name width height x y ink_width ink_height ink_x ink_y cut=""
-    probe
+    centre picC >/dev/null
+    grep -q '^inside ' <<<"$state" || { fail "$1: the probe finds no controls"; return; }
     import -window root "$screen"
     while read -r name width height x y; do
         [[ $name == picC ]] && continue
@@ -247,7 +272,7 @@ for text in 1e999 "$big"; do
     run_probe settext 'txtd(1)' "$text" >/dev/null 2>&1
     expect "WM_SETTEXT ${text:0:12} raises the decimal message" \
         'message text "Enter a number between 0 and 255."' "control txtH(1) Edit \"5\""
-    xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
+    focus_message
     xdotool key Return
     expect "after OK the program lives and the focus is back in txtd(1)" 'message none' 'focus txtd(1)' \
         "control txtd(1) Edit \"${text:0:3}\""
@@ -346,7 +371,7 @@ expect "a run-time error in a handler is shown with the application title" 'mess
     "message text \"Run-time error '340':\\n\\nControl array element txtd(3) doesn't exist\"" \
     'message buttons "OK"'
 # With no window manager the X input focus can stay on the window; give it to the message.
-xdotool windowfocus --sync "$(xdotool search --name '^Brenlo$' | head -1)"
+focus_message
 xdotool key Return
 wait_for_exit
 if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program ends with a non-zero code"; else
