@@ -722,17 +722,16 @@ private:
     static void CALLBACK ActInMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
         KillTimer(nullptr, timer);
         std::exchange(whileMessageOpen_, nullptr)();
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (std::wstring_view(name) == L"#32770") {
-                    PostMessageW(window, WM_COMMAND, IDOK, 0);
-                }
-                return TRUE;
-            },
-            0);
+        EnumThreadWindows(GetCurrentThreadId(), PressOkOf, 0);
+    }
+    // A callback of its own: the 32-bit build takes no lambda for a stdcall one.
+    static BOOL CALLBACK PressOkOf(HWND window, LPARAM /*unused*/) {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring_view(name) == L"#32770") {
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
     }
 
     static inline std::function<void()> whileMessageOpen_;
