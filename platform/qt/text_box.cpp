@@ -348,19 +348,13 @@ void TextBox::joinOutsideSteps() {
         document()->undo();
     }
     const QString before = document()->toRawText();
-    qsizetype prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
-        ++prefix;
-    }
-    qsizetype suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-        ++suffix;
-    }
+    // In the document's own positions: both texts are raw document text.
+    const TextEdit redo = DifferenceOf({QStringView(before).utf16(), static_cast<std::size_t>(before.size())},
+                                       {QStringView(after).utf16(), static_cast<std::size_t>(after.size())});
     QTextCursor redone(document());
-    redone.setPosition(static_cast<int>(prefix));
-    redone.setPosition(static_cast<int>(before.size() - suffix), QTextCursor::KeepAnchor);
-    redone.insertText(after.mid(prefix, after.size() - prefix - suffix));
+    redone.setPosition(static_cast<int>(redo.from));
+    redone.setPosition(static_cast<int>(redo.to), QTextCursor::KeepAnchor);
+    redone.insertText(QString::fromStdU16String(redo.inserted));
     select(caret);
 }
 
