@@ -2,14 +2,17 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QColor& topLeft, const QColor& bottomRight) {
+void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QRect& dirty, const QColor& topLeft,
+                    const QColor& bottomRight) {
     const QTransform toDevice = painter.deviceTransform();
     const QRectF area = toDevice.mapRect(QRectF(widget.rect()));
     // The whole device pixels within the widget's area; a small allowance
@@ -23,14 +26,29 @@ void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QColor& topL
     if (right - left < 2 * line || bottom - top < 2 * line) {
         return;
     }
-    painter.save();
-    // From here on, coordinates are the device's pixels.
-    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     const int width = right - left;
     const int height = bottom - top;
-    painter.fillRect(left, top, width, line, topLeft);
-    painter.fillRect(left, top, line, height, topLeft);
-    painter.fillRect(left, bottom - line, width, line, bottomRight);
-    painter.fillRect(right - line, top, line, height, bottomRight);
-    painter.restore();
+    const std::array<QRect, 4> edges = {QRect(left, top, width, line), QRect(left, top, line, height),
+                                        QRect(left, bottom - line, width, line),
+                                        QRect(right - line, top, line, height)};
+    // Most repaints are of a box's changed line, which touches only the
+    // side edges: the others are left as they are.
+    const QRect dirtyOnDevice = toDevice.mapRect(QRectF(dirty)).toAlignedRect();
+    // With no scale the device's pixels are the widget's own, shifted, and
+    // the painter's transform can stay.
+    const bool shiftOnly = toDevice.type() <= QTransform::TxTranslate;
+    const QPoint shift(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    if (!shiftOnly) {
+        painter.save();
+        painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    }
+    for (std::size_t edge = 0; edge < edges.size(); ++edge) {
+        if (edges[edge].intersects(dirtyOnDevice)) {
+            painter.fillRect(shiftOnly ? edges[edge].translated(-shift) : edges[edge],
+                             edge < 2 ? topLeft : bottomRight);
+        }
+    }
+    if (!shiftOnly) {
+        painter.restore();
+    }
 }

@@ -2,6 +2,7 @@
 
 class QColor;
 class QPainter;
+class QRect;
 class QWidget;
 
 // Draws a widget's one-pixel frame on whole device pixels inside the pixels
@@ -9,4 +10,6 @@ class QWidget;
 // other. At a fractional scale (QT_FONT_DPI 110, 125, 150) a style's frame
 // falls between device pixels and parts of it are lost to the clip or to the
 // widget inside it.
-void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QColor& topLeft, const QColor& bottomRight);
+// Only the edges that meet `dirty`, in the widget's coordinates, are drawn.
+void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QRect& dirty, const QColor& topLeft,
+                    const QColor& bottomRight);

@@ -3,6 +3,7 @@
 #include "pixel_frame.h"
 #include "spoken_colour.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -25,11 +26,11 @@ void Swatch::setColour(Colour colour) {
     update();
 }
 
-void Swatch::paintEvent(QPaintEvent* /*event*/) {
+void Swatch::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), colour_.isValid() ? colour_ : palette().color(QPalette::Window));
     // Sunken, as a picture box's frame.
-    DrawPixelFrame(painter, *this, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+    DrawPixelFrame(painter, *this, event->rect(), palette().color(QPalette::Dark), palette().color(QPalette::Light));
 }
 
 void Swatch::focusInEvent(QFocusEvent* event) {
