@@ -1,5 +1,6 @@
 #include "text_box.h"
 
+#include "box_font.h"
 #include "pixel_frame.h"
 #include "undo_history.h"
 #include "unit_positions.h"
@@ -8,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -228,7 +230,7 @@ void TextBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     // The colour of the frame that Fusion draws around a text box.
     const QColor frame = palette().color(QPalette::Window).darker(140).lighter(108);
-    DrawPixelFrame(painter, *viewport(), frame, frame);
+    DrawPixelFrame(painter, *viewport(), event->rect(), frame, frame);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {
@@ -369,6 +371,24 @@ void TextBox::stepHistory(bool redo) {
     }
 }
 
+void TextBox::changeEvent(QEvent* event) {
+    // The base gives the document the widget's new font.
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        document()->setDefaultFont(DocumentFont(font(), shaped_));
+    }
+}
+
+void TextBox::chooseShaping(const Text& text) {
+    const bool shaped = NeedsShaping(text);
+    if (shaped != shaped_) {
+        shaped_ = shaped;
+        document()->setDefaultFont(DocumentFont(font(), shaped_));
+    }
+}
+
 void TextBox::report() {
-    emit edited(text());
+    const Text units = text();
+    chooseShaping(units);
+    emit edited(units);
 }

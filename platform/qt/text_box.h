@@ -13,6 +13,7 @@
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QEvent;
 class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -57,6 +58,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Who changes the document: someone outside, whose change is put to
@@ -78,12 +80,15 @@ private:
     // replace is a deletion and an insertion) becomes one undo step.
     void joinOutsideSteps();
     void stepHistory(bool redo);
+    // Lays the text out shaped only while it needs shaping.
+    void chooseShaping(const Text& text);
     void report();
 
     BoxAdmission admission_;
     bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
+    bool shaped_ = true;
     int outsideSteps_ = 0;               // undo steps the outside write pending report made
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
 };

@@ -20,6 +20,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QImageWriter>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <QtMath>
@@ -223,6 +226,8 @@ private slots:
     void geometryFollowsTheDescriptionThroughResizeAndMaximise();
     void sharedFontResolvesToLiberationSansBold();
     void digitsStandWholeInTheBoxes();
+    void textIsLaidOutInItsShapedGlyphs_data();
+    void textIsLaidOutInItsShapedGlyphs();
     void captionsStandWhole();
     void accessibleNamesAndTexts();
     void tabAndShiftTabGoRoundInTabIndexOrder();
@@ -430,6 +435,39 @@ void QtWindowTest::digitsStandWholeInTheBoxes() {
         // The whole text is on one line, so nothing wrapped out of sight.
         QCOMPARE(edit->document()->documentLayout()->documentSize().height(), 1.0);
     }
+}
+
+void QtWindowTest::textIsLaidOutInItsShapedGlyphs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << QStringLiteral("255");
+    QTest::newRow("a kerning pair") << QStringLiteral("FA");
+    QTest::newRow("Arabic letters that join") << QString::fromUtf16(u"\u0628\u0628\u0628");
+    QTest::newRow("stacked marks") << QString::fromUtf16(u"a\u0308\u0304");
+}
+
+// A box lays plain text out unshaped, which is cheaper; whatever it holds
+// must still come out in the glyphs, and at the places, that shaping gives.
+void QtWindowTest::textIsLaidOutInItsShapedGlyphs() {
+    QFETCH(QString, text);
+    window_->runtime().SetText(txtd(0), u"255");
+    window_->runtime().SetText(txtd(0), text.toStdU16String());
+    const QTextDocument& document = *box(txtd(0))->document();
+    QFont shaped = document.defaultFont();
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    const auto glyphsIn = [&text](const QFont& font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<std::pair<quint32, QPointF>> glyphs;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+                glyphs.append({run.glyphIndexes()[i], run.positions()[i]});
+            }
+        }
+        return glyphs;
+    };
+    QCOMPARE(glyphsIn(document.defaultFont()), glyphsIn(shaped));
 }
 
 void QtWindowTest::captionsStandWhole() {
