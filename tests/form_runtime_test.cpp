@@ -2,6 +2,7 @@
 // shown on the in-memory window.
 #include "form_runtime.h"
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
 #include "runtime_error.h"
@@ -34,16 +35,19 @@ TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
     EXPECT_EQ(window.TextOf(txtd(0)), u"7");
 }
 
-TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {
-    for (const Box missing : {txtd(3), txtH(-1)}) {
-        try {
-            window.GetText(missing);
-            FAIL() << "no run-time error";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number(), RuntimeError::NoSuchControl);
-            EXPECT_EQ(std::string(error.what()), "Control array element " + NameOf(missing) + " doesn't exist");
-        }
+// The number and text of the run-time error that reading the box raises.
+std::string ErrorReading(FakeWindow& window, Box box) {
+    try {
+        window.GetText(box);
+    } catch (const RuntimeError& error) {
+        return std::to_string(error.number()) + " " + error.what();
     }
+    return "no run-time error";
+}
+
+TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {
+    EXPECT_EQ(ErrorReading(window, txtd(3)), "340 Control array element txtd(3) doesn't exist");
+    EXPECT_EQ(ErrorReading(window, txtH(-1)), "340 Control array element txtH(-1) doesn't exist");
 }
 
 // Code whose GotFocus asks for a box that does not exist.
