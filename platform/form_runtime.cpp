@@ -236,9 +236,14 @@ const FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) const {
     const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
     const auto array = static_cast<std::size_t>(box.array);
     if (index >= members_ || array >= arrayNames_.size() || !slotOfBox_[array * members_ + index]) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
+        ThrowNoSuchBox(box);
     }
     return boxes_[*slotOfBox_[array * members_ + index]];
+}
+
+// Out of line, so that the look-up that every call makes stays small.
+void FormRuntime::ThrowNoSuchBox(Box box) const {
+    throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
 }
 
 FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) {

@@ -92,6 +92,7 @@ private:
 
     BoxSlot& SlotOf(Box box);
     [[nodiscard]] const BoxSlot& SlotOf(Box box) const;
+    [[noreturn]] void ThrowNoSuchBox(Box box) const;
     BoxSlot* SlotAt(std::size_t control);
     void Raise(const BoxSlot& slot, BoxEvent event);
     // An event from outside: a run-time error out of the code stops it here.
