@@ -21,6 +21,8 @@ struct FormDescription;
 // in the window description's list, as the backend made them.
 class FormRuntime : public Controls {
 public:
+    // The description outlives the run time: its names and event bindings
+    // are used where they stand.
     FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle);
     ~FormRuntime() = default;
     FormRuntime(const FormRuntime&) = delete;
