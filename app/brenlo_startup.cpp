@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<FormHandlers> CreateBrenlo(Controls& controls) {
+std::unique_ptr<FormCode> CreateBrenlo(Controls& controls) {
     return std::make_unique<Brenlo>(controls);
 }
 

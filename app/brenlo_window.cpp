@@ -1,5 +1,6 @@
 #include "brenlo_window.h"
 
+#include "brenlo_form.h"
 #include "window_description.h"
 
 namespace {
@@ -81,10 +82,10 @@ constexpr ControlDescription kControls[] = {
 };
 
 constexpr EventBinding kEvents[] = {
-    {BoxArray::txtd, BoxEvent::Change, &FormHandlers::txtd_Change},
-    {BoxArray::txtd, BoxEvent::GotFocus, &FormHandlers::txtd_GotFocus},
-    {BoxArray::txtH, BoxEvent::Change, &FormHandlers::txtH_Change},
-    {BoxArray::txtH, BoxEvent::GotFocus, &FormHandlers::txtH_GotFocus},
+    {BoxArray::txtd, BoxEvent::Change, CallHandler<&FormHandlers::txtd_Change>},
+    {BoxArray::txtd, BoxEvent::GotFocus, CallHandler<&FormHandlers::txtd_GotFocus>},
+    {BoxArray::txtH, BoxEvent::Change, CallHandler<&FormHandlers::txtH_Change>},
+    {BoxArray::txtH, BoxEvent::GotFocus, CallHandler<&FormHandlers::txtH_GotFocus>},
 };
 
 constexpr FormDescription kBrenlo{

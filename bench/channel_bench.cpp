@@ -1,4 +1,5 @@
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
 

@@ -1,6 +1,7 @@
 // Runs the deepest handler chain once after a warm-up, so that callgrind can
 // count the instructions of RunDeepestChain alone (--toggle-collect).
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenlo_form.h"
 #include "controls.h"
 #include "types.h"
 

@@ -2,6 +2,7 @@
 // and ReadNumber, or an arbitrary sequence of focus moves and edits given to
 // the handlers on the in-memory window.
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "dec.h"
 #include "fake_window.h"

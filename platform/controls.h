@@ -2,10 +2,11 @@
 
 #include "types.h"
 
-#include <string>
+#include <cstdint>
 
-// The two control arrays of text boxes; member i of each belongs to row i.
-enum class BoxArray : std::uint8_t { txtd, txtH };
+// A control array of text boxes, as the window description numbers them; the
+// application declares its members.
+enum class BoxArray : std::uint8_t;
 
 enum class BoxEvent : std::uint8_t { Change, GotFocus };
 
@@ -15,17 +16,6 @@ struct Box {
 
     friend bool operator==(const Box&, const Box&) = default;
 };
-
-// txtd(i) and txtH(i): the boxes as the program writes them.
-constexpr Box txtd(Integer Index) {
-    return {BoxArray::txtd, Index};
-}
-constexpr Box txtH(Integer Index) {
-    return {BoxArray::txtH, Index};
-}
-
-// "txtd(1)": a box as the program names it.
-std::string NameOf(Box box);
 
 // What the window's code may do to its controls. Every operation reports a
 // failure (such as an Index with no member) as a RuntimeError.
@@ -45,14 +35,9 @@ protected:
     ~Controls() = default;
 };
 
-// The window's event handlers, as the platform delivers the boxes' events to
-// them. Each receives the Index of the box that raised the event.
-class FormHandlers {
+// The window's code as the platform holds it: the description's event
+// bindings know its handlers.
+class FormCode {
 public:
-    virtual ~FormHandlers() = default;
-
-    virtual void txtd_Change(Integer Index) = 0;
-    virtual void txtd_GotFocus(Integer Index) = 0;
-    virtual void txtH_Change(Integer Index) = 0;
-    virtual void txtH_GotFocus(Integer Index) = 0;
+    virtual ~FormCode() = default;
 };

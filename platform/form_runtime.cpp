@@ -43,10 +43,6 @@ private:
 
 }  // namespace
 
-std::string NameOf(Box box) {
-    return std::string(box.array == BoxArray::txtd ? "txtd" : "txtH") + "(" + std::to_string(box.Index) + ")";
-}
-
 Text RuntimeErrorReport(const RuntimeError& error) {
     return u"Run-time error '" + Widened(std::to_string(error.number())) + u"':\n\n" + Widened(error.what());
 }
@@ -76,9 +72,12 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     }
     for (BoxSlot& slot : boxes_) {
         members_ = std::max(members_, static_cast<std::size_t>(slot.box.Index) + 1);
+        const auto array = static_cast<std::size_t>(slot.box.array);
+        arrayNames_.resize(std::max(arrayNames_.size(), array + 1));
+        arrayNames_[array] = description.controls[slot.control].name;
         for (const EventBinding& binding : description.events) {
             if (binding.array == slot.box.array) {
-                (binding.event == BoxEvent::Change ? slot.onChange : slot.onGotFocus) = binding.handler;
+                (binding.event == BoxEvent::Change ? slot.onChange : slot.onGotFocus) = &binding;
             }
         }
     }
@@ -96,7 +95,7 @@ FormRuntime::FormRuntime(const FormDescription& description, NativeControls& nat
     if (first != tabOrder_.end()) {
         firstFocus_ = *first;
     }
-    slotOfBox_.resize(2 * members_);
+    slotOfBox_.resize(arrayNames_.size() * members_);
     slotOfControl_.resize(description.controls.size());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const Box box = boxes_[i].box;
@@ -224,12 +223,27 @@ std::size_t FormRuntime::ControlOf(Box box) const {
     return SlotOf(box).control;
 }
 
+std::string_view FormRuntime::NameOf(BoxArray array) const {
+    const auto place = static_cast<std::size_t>(array);
+    return place < arrayNames_.size() ? arrayNames_[place] : std::string_view();
+}
+
+std::string FormRuntime::NameOf(Box box) const {
+    return std::string(NameOf(box.array)) + "(" + std::to_string(box.Index) + ")";
+}
+
 const FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) const {
     const auto index = static_cast<std::size_t>(box.Index);  // a negative Index wraps past the end
-    if (index >= members_ || !slotOfBox_[static_cast<std::size_t>(box.array) * members_ + index]) {
-        throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
+    const auto array = static_cast<std::size_t>(box.array);
+    if (index >= members_ || array >= arrayNames_.size() || !slotOfBox_[array * members_ + index]) {
+        ThrowNoSuchBox(box);
     }
-    return boxes_[*slotOfBox_[static_cast<std::size_t>(box.array) * members_ + index]];
+    return boxes_[*slotOfBox_[array * members_ + index]];
+}
+
+// Out of line, so that the look-up that every call makes stays small.
+void FormRuntime::ThrowNoSuchBox(Box box) const {
+    throw RuntimeError(RuntimeError::NoSuchControl, "Control array element " + NameOf(box) + " doesn't exist");
 }
 
 FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) {
@@ -241,10 +255,14 @@ FormRuntime::BoxSlot* FormRuntime::SlotAt(std::size_t control) {
 }
 
 void FormRuntime::Raise(const BoxSlot& slot, BoxEvent event) {
-    const Handler handler = event == BoxEvent::Change ? slot.onChange : slot.onGotFocus;
-    if (handlers_ != nullptr && handler != nullptr) {
-        (handlers_->*handler)(slot.box.Index);
+    const EventBinding* binding = event == BoxEvent::Change ? slot.onChange : slot.onGotFocus;
+    if (code_ != nullptr && binding != nullptr) {
+        RunHandler(*binding, slot.box.Index);
     }
+}
+
+void FormRuntime::RunHandler(const EventBinding& binding, Integer Index) {
+    binding.handler(*code_, Index);
 }
 
 void FormRuntime::Deliver(const BoxSlot& slot, BoxEvent event) {

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class NativeControls;
 class RuntimeError;
+struct EventBinding;
 struct FormDescription;
 
 // The forms run time that every backend shares: it keeps the rules of the
@@ -19,12 +21,14 @@ struct FormDescription;
 // in the window description's list, as the backend made them.
 class FormRuntime : public Controls {
 public:
+    // The description outlives the run time: its names and event bindings
+    // are used where they stand.
     FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle);
     ~FormRuntime() = default;
     FormRuntime(const FormRuntime&) = delete;
     FormRuntime& operator=(const FormRuntime&) = delete;
 
-    void Bind(FormHandlers& handlers) { handlers_ = &handlers; }
+    void Bind(FormCode& code) { code_ = &code; }
 
     // What of a proposed edit of a box's `text` goes in, by the box's rules
     // in the description: nothing while a message is open (nothing else
@@ -51,6 +55,12 @@ public:
 
     // The place of a box in the description; a run-time error if there is none.
     [[nodiscard]] std::size_t ControlOf(Box box) const;
+    // The name the description gives the array's boxes; empty for an array
+    // it has no box of.
+    [[nodiscard]] std::string_view NameOf(BoxArray array) const;
+    // A box as the program names it, the array's name then "(Index)", whether
+    // the box exists or not.
+    [[nodiscard]] std::string NameOf(Box box) const;
     // Every control's place in TabIndex order, which Tab follows; labels are
     // in it but take no focus.
     [[nodiscard]] const std::vector<std::size_t>& TabOrder() const { return tabOrder_; }
@@ -68,20 +78,23 @@ public:
     void SetBackColour(Colour colour) override;
     void ShowMessage(const Text& prompt) override;
 
-private:
-    using Handler = void (FormHandlers::*)(Integer Index);
+protected:
+    // Where every event reaches the window's code.
+    virtual void RunHandler(const EventBinding& binding, Integer Index);
 
+private:
     struct BoxSlot {
         std::size_t control;
         Box box;
         Text seen;  // the box's text as last reported or written: the one copy outside the widget
-        // The handlers that the description binds to the box's events, if any.
-        Handler onChange = nullptr;
-        Handler onGotFocus = nullptr;
+        // The bindings of the box's events in the description, if any.
+        const EventBinding* onChange = nullptr;
+        const EventBinding* onGotFocus = nullptr;
     };
 
     BoxSlot& SlotOf(Box box);
     [[nodiscard]] const BoxSlot& SlotOf(Box box) const;
+    [[noreturn]] void ThrowNoSuchBox(Box box) const;
     BoxSlot* SlotAt(std::size_t control);
     void Raise(const BoxSlot& slot, BoxEvent event);
     // An event from outside: a run-time error out of the code stops it here.
@@ -100,11 +113,12 @@ private:
     // for the look-ups that every call and every event makes.
     std::vector<std::optional<std::size_t>> slotOfBox_;
     std::vector<std::optional<std::size_t>> slotOfControl_;
-    std::size_t members_ = 0;  // per array: the highest Index plus one
+    std::vector<std::string_view> arrayNames_;  // by array
+    std::size_t members_ = 0;                   // per array: the highest Index plus one
     std::optional<std::size_t> swatch_;
     std::vector<std::size_t> tabOrder_;
     std::optional<std::size_t> firstFocus_;
-    FormHandlers* handlers_ = nullptr;
+    FormCode* code_ = nullptr;
     std::optional<std::size_t> lastFocus_;
     std::optional<std::size_t> leadingBox_;  // the box whose GotFocus ran last
     std::optional<std::size_t> writing_;     // the box that SetText is writing
@@ -115,7 +129,7 @@ private:
     bool closeWaiting_ = false;
 };
 
-// "Run-time error '340':\n\nControl array element txtd(3) doesn't exist"
+// "Run-time error '340':\n\n" and the error's text.
 Text RuntimeErrorReport(const RuntimeError& error);
 // Called from a catch block: the report of the error being handled, whatever
 // was thrown. Every backend reports an error that ends the program with it.

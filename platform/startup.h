@@ -8,14 +8,14 @@
 #include <string_view>
 
 class Controls;
-class FormHandlers;
+class FormCode;
 struct FormDescription;
 
 // What the entry point hands to the platform's start operation.
 struct StartupRecord {
     const FormDescription& startObject;  // the one window
     // Makes the window's code once its controls exist.
-    std::unique_ptr<FormHandlers> (*createFormCode)(Controls& controls);
+    std::unique_ptr<FormCode> (*createFormCode)(Controls& controls);
     std::u16string_view applicationTitle;  // the title of every message box
     std::u16string_view executableName;
     // 1033, English (United States): the language of the platform's own texts

@@ -53,10 +53,12 @@ struct ControlDescription {
     std::u16string_view accessibleDescription{};
 };
 
+// A box event and the handler it runs. The application makes `handler`, which
+// calls its code's method: only it knows its code's class.
 struct EventBinding {
     BoxArray array;
     BoxEvent event;
-    void (FormHandlers::*handler)(Integer Index);
+    void (*handler)(FormCode& code, Integer Index);
 };
 
 struct FormDescription {

@@ -1,4 +1,5 @@
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
 #include "runtime_error.h"
@@ -118,10 +119,10 @@ struct EditCase {
 // Each case on a fresh window: the focus into `typedInto`, then one edit.
 void ExpectEdits(Box typedInto, Box other, std::span<const EditCase> cases) {
     for (const EditCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << NameOf(typedInto) << " typed text of length "
+        FakeWindow window(BrenloWindow(), kBrenloTitle);
+        SCOPED_TRACE(testing::Message() << window.NameOf(typedInto) << " typed text of length "
                                         << std::u16string_view(c.typed).size() << " starting '"
                                         << static_cast<char>(c.typed[0]) << "'");
-        FakeWindow window(BrenloWindow(), kBrenloTitle);
         Brenlo form(window);
         window.Bind(form);
         window.Focus(typedInto);

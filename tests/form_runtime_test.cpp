@@ -2,9 +2,11 @@
 // shown on the in-memory window.
 #include "form_runtime.h"
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "fake_window.h"
 #include "runtime_error.h"
+#include "window_description.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +36,49 @@ TEST_F(FormRuntimeTest, SetTextRaisesChangeInsideTheCallOnlyForADifferentText) {
     EXPECT_EQ(window.TextOf(txtd(0)), u"7");
 }
 
-TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {
-    for (const Box missing : {txtd(3), txtH(-1)}) {
-        try {
-            window.GetText(missing);
-            FAIL() << "no run-time error";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number(), RuntimeError::NoSuchControl);
-            EXPECT_EQ(std::string(error.what()), "Control array element " + NameOf(missing) + " doesn't exist");
-        }
+// The number and text of the run-time error that reading the box raises.
+std::string ErrorReading(FakeWindow& window, Box box) {
+    try {
+        window.GetText(box);
+    } catch (const RuntimeError& error) {
+        return std::to_string(error.number()) + " " + error.what();
     }
+    return "no run-time error";
+}
+
+TEST_F(FormRuntimeTest, ABoxThatIsNotThereIsOneRuntimeError) {
+    EXPECT_EQ(ErrorReading(window, txtd(3)), "340 Control array element txtd(3) doesn't exist");
+    EXPECT_EQ(ErrorReading(window, txtH(-1)), "340 Control array element txtH(-1) doesn't exist");
+}
+
+// Code that only counts its Change events: the run time knows neither its
+// class nor the names of its boxes but from the description.
+struct ChangeCounter final : FormCode {
+    int changes = 0;
+};
+
+TEST(FormRuntime, TheNamesOfBoxesAndHandlersComeFromTheDescription) {
+    static constexpr ControlDescription kBox[] = {{.name = "txtX",
+                                                   .array = BoxArray::txtH,
+                                                   .index = 0,
+                                                   .kind = ControlClass::TextBox,
+                                                   .left = 0,
+                                                   .top = 0,
+                                                   .width = 600,
+                                                   .height = 400,
+                                                   .tabIndex = 0}};
+    static constexpr EventBinding kChange[] = {{BoxArray::txtH, BoxEvent::Change, [](FormCode& code, Integer) {
+                                                    ++static_cast<ChangeCounter&>(code).changes;
+                                                }}};
+    const FormDescription description{
+        .name = "Form1", .caption = u"", .clientWidth = 600, .clientHeight = 400, .controls = kBox, .events = kChange};
+    FakeWindow window(description, kBrenloTitle, FakeWindow::Tracing::On);
+    ChangeCounter code;
+    window.Bind(code);
+    window.SetText(txtH(0), u"1");
+    EXPECT_EQ(code.changes, 1);
+    EXPECT_EQ(window.Trace(), (Trace{"SetText txtX(0) \"1\"", "txtX_Change(0) nesting 0"}));
+    EXPECT_EQ(ErrorReading(window, txtH(1)), "340 Control array element txtX(1) doesn't exist");
 }
 
 // Code whose GotFocus asks for a box that does not exist.

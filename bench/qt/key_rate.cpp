@@ -11,6 +11,7 @@
 // Prints "brenlo_keys_per_second=R bare_keys_per_second=R".
 
 #include "bare_window.h"
+#include "brenlo_form.h"
 #include "brenlo_startup.h"
 #include "qt_window.h"
 #include "startup.h"

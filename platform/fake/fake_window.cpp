@@ -32,11 +32,6 @@ FakeWindow::FakeWindow(const FormDescription& description, std::u16string_view m
     }
 }
 
-void FakeWindow::Bind(FormHandlers& handlers) {
-    tracer_.code = &handlers;
-    FormRuntime::Bind(tracer_);
-}
-
 void FakeWindow::Focus(Box box) {
     FocusEntered(ControlOf(box));
 }
@@ -138,11 +133,7 @@ void InMemoryControls::ShowMessageBox(const Text& /*title*/, const Text& text) {
 // Counts the depth of Change events nested in one another for as long as it lives.
 class FakeWindow::Tracer::Nested {
 public:
-    Nested(Tracer& tracer, const char* array, Integer Index) : tracer_(tracer) {
-        if (tracer.on) {
-            tracer.lines.push_back(std::string(array) + "_Change(" + std::to_string(Index) + ") nesting " +
-                                   std::to_string(tracer.depth));
-        }
+    explicit Nested(Tracer& tracer) : tracer_(tracer) {
         tracer.deepestNesting = std::max(tracer.deepestNesting, tracer.depth);
         ++tracer.depth;
     }
@@ -154,26 +145,18 @@ private:
     Tracer& tracer_;
 };
 
-void FakeWindow::Tracer::txtd_Change(Integer Index) {
-    const Nested nested(*this, "txtd", Index);
-    code->txtd_Change(Index);
-}
-
-void FakeWindow::Tracer::txtH_Change(Integer Index) {
-    const Nested nested(*this, "txtH", Index);
-    code->txtH_Change(Index);
-}
-
-void FakeWindow::Tracer::txtd_GotFocus(Integer Index) {
-    if (on) {
-        lines.push_back("txtd_GotFocus(" + std::to_string(Index) + ")");
+void FakeWindow::RunHandler(const EventBinding& binding, Integer Index) {
+    if (binding.event == BoxEvent::GotFocus) {
+        if (tracer_.on) {
+            tracer_.lines.push_back(std::string(NameOf(binding.array)) + "_GotFocus(" + std::to_string(Index) + ")");
+        }
+        FormRuntime::RunHandler(binding, Index);
+        return;
     }
-    code->txtd_GotFocus(Index);
-}
-
-void FakeWindow::Tracer::txtH_GotFocus(Integer Index) {
-    if (on) {
-        lines.push_back("txtH_GotFocus(" + std::to_string(Index) + ")");
+    if (tracer_.on) {
+        tracer_.lines.push_back(std::string(NameOf(binding.array)) + "_Change(" + std::to_string(Index) + ") nesting " +
+                                std::to_string(tracer_.depth));
     }
-    code->txtH_GotFocus(Index);
+    const Tracer::Nested nested(tracer_);
+    FormRuntime::RunHandler(binding, Index);
 }

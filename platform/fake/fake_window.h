@@ -55,8 +55,6 @@ public:
 
     FakeWindow(const FormDescription& description, std::u16string_view messageTitle, Tracing tracing = Tracing::Off);
 
-    void Bind(FormHandlers& handlers);
-
     // The user moves the focus into a box.
     void Focus(Box box);
     // The user's edit leaves `text` in the box. Refused, with no event, when
@@ -102,17 +100,13 @@ private:
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       bool joinsUserEdit) override;
 
-    // Passes each event on to the window's code, with a trace line and the
+    // Passes the event on to the window's code, with a trace line and the
     // depth of Change events nested in one another.
-    struct Tracer final : FormHandlers {
+    void RunHandler(const EventBinding& binding, Integer Index) override;
+
+    struct Tracer {
         class Nested;
 
-        void txtd_Change(Integer Index) override;
-        void txtd_GotFocus(Integer Index) override;
-        void txtH_Change(Integer Index) override;
-        void txtH_GotFocus(Integer Index) override;
-
-        FormHandlers* code = nullptr;
         bool on = false;
         std::vector<std::string> lines;
         int depth = 0;

@@ -22,7 +22,7 @@ struct FormDescription;
 // the event loop; tests drive one without it.
 class QtWindow final : public NativeControls {
 public:
-    using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
+    using FormCodeFactory = std::function<std::unique_ptr<FormCode>(Controls&)>;
 
     // `messageTitle` heads every message box; `iconFile` holds the bytes of an
     // .ico file, or nothing for no icon.
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QWidget& form() const { return *form_; }
     // What the window's code calls.
     [[nodiscard]] FormRuntime& runtime() { return runtime_; }
-    [[nodiscard]] FormHandlers& formCode() const { return *formCode_; }
+    [[nodiscard]] FormCode& formCode() const { return *formCode_; }
     // 0, or the exit code of a run-time error that stopped the window's code
     // and closed the window.
     [[nodiscard]] int exitCode() const { return exitCode_; }
@@ -60,7 +60,7 @@ private:
     FormRuntime runtime_;
     std::unique_ptr<QWidget> form_;
     std::vector<QWidget*> widgets_;  // by place in the description
-    std::unique_ptr<FormHandlers> formCode_;
+    std::unique_ptr<FormCode> formCode_;
     int exitCode_ = 0;
     ModalMessage* openMessage_ = nullptr;
 };

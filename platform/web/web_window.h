@@ -23,7 +23,7 @@ struct FormDescription;
 // what the element holds at that moment.
 class WebWindow final : public NativeControls {
 public:
-    using FormCodeFactory = std::function<std::unique_ptr<FormHandlers>(Controls&)>;
+    using FormCodeFactory = std::function<std::unique_ptr<FormCode>(Controls&)>;
 
     WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
               std::u16string_view messageTitle);
@@ -75,5 +75,5 @@ private:
     std::vector<std::optional<BoxState>> boxes_;  // by place in the description
     std::vector<std::size_t> tabStops_;           // the run time's tab order, without the labels
     std::optional<std::size_t> focus_;
-    std::unique_ptr<FormHandlers> formCode_;
+    std::unique_ptr<FormCode> formCode_;
 };

@@ -66,7 +66,7 @@ void Start(const StartupRecord& record) {
     SetThreadUILanguage(LANGIDFROMLCID(static_cast<LCID>(record.locale)));
     try {
         Win32Window form(record.startObject, record.applicationTitle);
-        const std::unique_ptr<FormHandlers> formCode = record.createFormCode(form.Runtime());
+        const std::unique_ptr<FormCode> formCode = record.createFormCode(form.Runtime());
         form.Bind(*formCode);
         form.Show(SW_SHOWDEFAULT);
         exitCode = RunEventLoop(form);

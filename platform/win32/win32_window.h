@@ -35,7 +35,7 @@ public:
 
     // What the window's code calls.
     [[nodiscard]] FormRuntime& Runtime() { return runtime_; }
-    void Bind(FormHandlers& handlers) { runtime_.Bind(handlers); }
+    void Bind(FormCode& code) { runtime_.Bind(code); }
     // Shows the window; the focus goes to the first control that can take it.
     void Show(int showCommand);
     // Moves the focus to the next or previous tab stop, as Tab and Shift+Tab do.

@@ -31,7 +31,7 @@ std::string CheckText(WindowDriver& driver, Box box, std::u16string_view expecte
 }
 
 std::string CheckChanges(const ChangeRecorder& recorder, Box box, int expected) {
-    const std::vector<std::string> wanted(static_cast<std::size_t>(expected), NameOf(box));
+    const std::vector<std::string> wanted(static_cast<std::size_t>(expected), BoxName(box));
     if (recorder.changes == wanted) {
         return {};
     }
@@ -39,10 +39,14 @@ std::string CheckChanges(const ChangeRecorder& recorder, Box box, int expected) 
     for (const std::string& change : recorder.changes) {
         got += change + " ";
     }
-    return "Change events: expected " + std::to_string(expected) + " of " + NameOf(box) + ", got " + got + "; ";
+    return "Change events: expected " + std::to_string(expected) + " of " + BoxName(box) + ", got " + got + "; ";
 }
 
 }  // namespace
+
+std::string BoxName(Box box) {
+    return std::string(box.array == BoxArray::txtd ? "txtd" : "txtH") + "(" + std::to_string(box.Index) + ")";
+}
 
 std::vector<std::u16string_view> Keys(std::u16string_view input) {
     std::vector<std::u16string_view> keys;
@@ -105,7 +109,7 @@ std::string RunFocusCase(WindowDriver& driver, ChangeRecorder& recorder) {
     driver.Select(txtH(1), {0, 0});
     driver.LeaveAndComeBack();
     driver.Select(txtH(1), {0, 0});
-    const std::vector<std::string> expected = {NameOf(txtd(0)), NameOf(txtH(1))};
+    const std::vector<std::string> expected = {BoxName(txtd(0)), BoxName(txtH(1))};
     if (recorder.gotFocus == expected) {
         return {};
     }
@@ -134,7 +138,7 @@ std::string RunOutsideLeadCase(WindowDriver& driver, ChangeRecorder& recorder) {
     recorder.gotFocus.clear();
     driver.WriteFromOutside(txtH(1), u"80");
     std::string failures = CheckText(driver, txtH(1), u"80") + CheckChanges(recorder, txtH(1), 1);
-    const std::vector<std::string> expected = {NameOf(txtH(1)), NameOf(txtd(0))};
+    const std::vector<std::string> expected = {BoxName(txtH(1)), BoxName(txtd(0))};
     if (recorder.gotFocus != expected) {
         failures += "GotFocus events: expected txtH(1) txtd(0), got " + Listed(recorder.gotFocus);
     }

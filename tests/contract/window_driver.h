@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenlo_form.h"
 #include "controls.h"
 #include "native_controls.h"
 #include "route_cases.h"
@@ -36,13 +37,16 @@ public:
     virtual Selection NativeSelection(Box box) = 0;
 };
 
+// "txtd(1)": a box as the suite's reports name it.
+std::string BoxName(Box box);
+
 // Records the Change and GotFocus events that reach the window's code.
 class ChangeRecorder final : public FormHandlers {
 public:
-    void txtd_Change(Integer Index) override { changes.push_back(NameOf(txtd(Index))); }
-    void txtd_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtd(Index))); }
-    void txtH_Change(Integer Index) override { changes.push_back(NameOf(txtH(Index))); }
-    void txtH_GotFocus(Integer Index) override { gotFocus.push_back(NameOf(txtH(Index))); }
+    void txtd_Change(Integer Index) override { changes.push_back(BoxName(txtd(Index))); }
+    void txtd_GotFocus(Integer Index) override { gotFocus.push_back(BoxName(txtd(Index))); }
+    void txtH_Change(Integer Index) override { changes.push_back(BoxName(txtH(Index))); }
+    void txtH_GotFocus(Integer Index) override { gotFocus.push_back(BoxName(txtH(Index))); }
 
     std::vector<std::string> changes;
     std::vector<std::string> gotFocus;

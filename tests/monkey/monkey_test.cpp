@@ -6,6 +6,7 @@
 // BRENLO_MONKEY_SEED picks another sequence, BRENLO_MONKEY_KEYS another length.
 
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_startup.h"
 #include "brenlo_window.h"
 #include "number_routines.h"

@@ -3,6 +3,7 @@
 
 #include "qt_window.h"
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_startup.h"
 #include "brenlo_window.h"
 #include "number_routines.h"

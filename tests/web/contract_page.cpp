@@ -2,6 +2,7 @@
 // contract_test.py drives through the table's cases. It hands the script the
 // table as JSON, writes a box as the window's code does, and reports the
 // events and the texts that the code sees.
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "route_cases.h"
 #include "startup.h"
@@ -17,7 +18,7 @@ namespace {
 Controls* code = nullptr;
 ChangeRecorder* recorder = nullptr;
 
-std::unique_ptr<FormHandlers> CreateRecorder(Controls& controls) {
+std::unique_ptr<FormCode> CreateRecorder(Controls& controls) {
     code = &controls;
     auto made = std::make_unique<ChangeRecorder>();
     recorder = made.get();
@@ -42,7 +43,7 @@ std::string Names(const std::vector<std::string>& names) {
 }
 
 std::string BoxJson(Box box) {
-    return "\"" + NameOf(box) + "\"";
+    return "\"" + BoxName(box) + "\"";
 }
 
 std::string SelectionJson(Selection selection) {

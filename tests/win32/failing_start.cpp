@@ -1,6 +1,7 @@
 // Brenlo's window with code that asks for a box that is not there as soon as
 // a decimal box changes: shows how the start operation reports a run-time
 // error raised inside the window procedure.
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "controls.h"
 #include "startup.h"
@@ -22,7 +23,7 @@ private:
     Controls& controls_;
 };
 
-std::unique_ptr<FormHandlers> CreateFailingCode(Controls& controls) {
+std::unique_ptr<FormCode> CreateFailingCode(Controls& controls) {
     return std::make_unique<FailingCode>(controls);
 }
 

@@ -2,6 +2,7 @@
 // which Change and GotFocus events reach the handlers, and how often.
 #include "win32_window.h"
 #include "brenlo.h"
+#include "brenlo_form.h"
 #include "brenlo_window.h"
 #include "runtime_error.h"
 #include "window_description.h"
@@ -405,7 +406,8 @@ TEST(Win32WindowSingleLineTest, SetTextRaisesOneChangeThoughTheEditNotifiesToo) 
                                                    .height = 300,
                                                    .text = u"1",
                                                    .tabIndex = 0}};
-    static constexpr EventBinding kChange[] = {{BoxArray::txtd, BoxEvent::Change, &FormHandlers::txtd_Change}};
+    static constexpr EventBinding kChange[] = {
+        {BoxArray::txtd, BoxEvent::Change, CallHandler<&FormHandlers::txtd_Change>}};
     static constexpr FormDescription kForm{.name = "Single",
                                            .caption = u"Single",
                                            .clientWidth = 1500,
