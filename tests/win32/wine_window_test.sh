@@ -4,6 +4,8 @@
 # through Win32; the swatch's colour is read from the screen.
 # Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe brenlo_failing_start.exe work-folder
 set -euo pipefail
+# A command that fails ends the test: say which, rather than end in silence.
+trap 'echo "FAIL stopped at line $LINENO: $BASH_COMMAND"' ERR
 exe=$1
 probe_exe=$2
 failing_exe=$3
@@ -337,6 +339,22 @@ wait_for_exit() {
     done
 }
 
+# Closes the program from outside, by taskkill or by the probe's WM_CLOSE, then
+# waits for it to end. Under load another program may not find the window at
+# the first try: a failed request is made again rather than ending the test.
+close_from_outside() {
+    for _ in 1 2 3; do
+        if [[ $1 == taskkill ]]; then
+            "$wine" taskkill /IM Brenlo.exe >/dev/null 2>&1 && break
+        else
+            run_probe close >/dev/null 2>&1 && break
+        fi
+        kill -0 "$brenlo_pid" 2>/dev/null || break
+        sleep 1
+    done
+    wait_for_exit
+}
+
 xdotool key alt+F4
 wait_for_exit
 if [[ $exit_code == 0 ]]; then pass "Alt+F4 closes the window and the program ends with 0"; else
@@ -351,12 +369,7 @@ for closer in taskkill probe; do
     click 'txtd(2)'
     type_over 300
     expect "a message is open" 'message text "Enter a number between 0 and 255."'
-    if [[ $closer == taskkill ]]; then
-        "$wine" taskkill /IM Brenlo.exe >/dev/null 2>&1
-    else
-        run_probe close >/dev/null 2>&1
-    fi
-    wait_for_exit
+    close_from_outside "$closer"
     if [[ $exit_code == 0 ]]; then pass "closed by $closer while a message is open, the program ends with 0"; else
         fail "closed by $closer while a message is open, the program's exit code is $exit_code"; fi
 done
@@ -385,8 +398,7 @@ probe_arguments=(accessible)
 expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" "" ""' \
     'accessible Label1 "Red" "" ""' 'focus picC' 'message none'
 probe_arguments=()
-run_probe close >/dev/null 2>&1
-wait_for_exit
+close_from_outside probe
 if [[ $exit_code == 0 ]]; then pass "then it closes with 0"; else
     fail "without oleacc.dll, after a close the program's exit code is $exit_code"; fi
 
@@ -414,8 +426,7 @@ for density in "144 790x460" "192 1054x614"; do
             "window \"Color and hex conversion demo\" client $client overlapped yes" 'window at 20 30' \
             "${first_controls[@]}"
     fi
-    run_probe close >/dev/null 2>&1
-    wait_for_exit
+    close_from_outside probe
     [[ $exit_code == 0 ]] || fail "closed at $probe_dpi dots per inch, the program's exit code is $exit_code"
 done
 probe_dpi=96
