@@ -150,11 +150,15 @@ std::string RunMessageCase(WindowDriver& driver, ChangeRecorder& recorder) {
     driver.Select(txtd(0), {0, 0});
     const Text focused = driver.NativeText(txtd(0));
     recorder.changes.clear();
+    bool written = false;
     driver.WhileNextMessageOpen([&] {
         driver.WriteFromOutside(txtd(1), u"999");
         driver.WriteFromOutside(txtd(0), u"7");
+        written = true;
     });
     driver.Code().ShowMessage(u"Enter a number between 0 and 255.");
-    return CheckText(driver, txtd(1), u"12") + CheckText(driver, txtd(0), focused) +
+    // A message that closed before anyone could write would prove nothing.
+    return std::string(written ? "" : "the writes never came while the message was open; ") +
+           CheckText(driver, txtd(1), u"12") + CheckText(driver, txtd(0), focused) +
            (recorder.changes.empty() ? "" : "Change events: expected none, got " + Listed(recorder.changes));
 }

@@ -967,6 +967,7 @@ void QtWindowTest::runtimeErrorInAHandlerShowsItsMessageAndStops() {
     QCOMPARE(seen.text, QStringLiteral("Run-time error '340':\n\nControl array element txtd(3) doesn't exist"));
     QVERIFY(window_->runtime().HasStopped());
     QVERIFY(!window_->form().isVisible());
+    QCOMPARE(window_->exitCode(), 1);
     QCOMPARE(calls, 1);
 }
 

@@ -24,6 +24,14 @@
 
 namespace {
 
+// A window closed by the test before leaves its WM_QUIT in the queue, and the
+// next message box would take it and close at once.
+void DropLeftQuit() {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 class RecordingHandlers final : public FormHandlers {
 public:
     void txtd_Change(Integer Index) override { Record("txtd_Change", Index); }
@@ -73,7 +81,10 @@ public:
     }
 
 protected:
-    Win32WindowTest() { form.Bind(handlers); }
+    Win32WindowTest() {
+        DropLeftQuit();
+        form.Bind(handlers);
+    }
     ~Win32WindowTest() override { screenDotsPerInch = 0; }
 
     // The density of the screen the window stands on, as Windows would report
@@ -776,7 +787,10 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
 
 class Win32Contract : public testing::Test {
 protected:
-    Win32Contract() { form.Bind(recorder); }
+    Win32Contract() {
+        DropLeftQuit();
+        form.Bind(recorder);
+    }
 
     Win32Window form{BrenloWindow(), u"Brenlo"};
     ChangeRecorder recorder;

@@ -433,4 +433,5 @@ probe_dpi=96
 dots_per_inch 96
 
 echo "$passed passed, $failed failed"
+trap - ERR
 ((failed == 0))
