@@ -31,8 +31,8 @@ void DrawPixelFrame(QPainter& painter, const QWidget& widget, const QRect& dirty
     const std::array<QRect, 4> edges = {QRect(left, top, width, line), QRect(left, top, line, height),
                                         QRect(left, bottom - line, width, line),
                                         QRect(right - line, top, line, height)};
-    // Most repaints are of a box's changed line, which touches only the
-    // side edges: the others are left as they are.
+    // An edge that the repaint does not reach still stands in the backing
+    // store: it is left as it is.
     const QRect dirtyOnDevice = toDevice.mapRect(QRectF(dirty)).toAlignedRect();
     // With no scale the device's pixels are the widget's own, shifted, and
     // the painter's transform can stay.
