@@ -3,6 +3,7 @@
 #include "box_limits.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,18 @@ TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after) {
         ++tail;
     }
     return {head, before.size() - tail, Text(after.substr(head, after.size() - head - tail))};
+}
+
+std::optional<Text> TypedCharacter(char16_t& pending, char16_t unit) {
+    const char16_t high = std::exchange(pending, u'\0');
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        pending = unit;
+        return std::nullopt;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        return high != 0 ? std::optional<Text>(Text{high, unit}) : std::nullopt;
+    }
+    return Text(1, unit);
 }
 
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed) {

@@ -39,6 +39,11 @@ TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_
 // and end allow: what a window that only learns the new text proposes.
 TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after);
 
+// Units typed one at a time, as a keyboard's messages bring them, made into
+// the characters they type: a high surrogate waits in `pending` for its low
+// half, and a half without its other half types nothing.
+std::optional<Text> TypedCharacter(char16_t& pending, char16_t unit);
+
 // What the window description says of a box that bears on its text.
 struct BoxRules {
     int maxLength = 0;  // 0: no limit

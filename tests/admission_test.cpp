@@ -100,4 +100,28 @@ TEST(DifferenceOf, ReplacesOnlyWhatDiffers) {
     }
 }
 
+TEST(TypedCharacter, MakesEachPairOfHalvesOneCharacterAndDropsALoneHalf) {
+    struct Case {
+        std::u16string_view units;  // typed one at a time
+        std::u16string_view typed;  // the characters they make, one after another
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"a1", u"a1"},
+        {u"\xD83D\xDE00", u"\xD83D\xDE00"},
+        {u"\xDE00", u""},                          // a low half alone
+        {u"\xD83D" u"a", u"a"},                        // a high half that no low half follows
+        {u"\xD83D\xD83C\xDF00", u"\xD83C\xDF00"},  // a second high half takes the first one's place
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        char16_t pending = 0;
+        Text typed;
+        for (const char16_t unit : c.units) {
+            typed += TypedCharacter(pending, unit).value_or(Text());
+        }
+        EXPECT_EQ(Shown(typed), Shown(c.typed)) << Shown(c.units);
+    }
+}
+
 }  // namespace

@@ -174,17 +174,13 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
 }
 
 LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
-    // A pair's halves arrive one by one as one typed character: neither half
-    // goes on without the other.
-    if (IS_HIGH_SURROGATE(unit)) {
-        pendingHighSurrogate_ = unit;
+    // A pair's halves arrive one message each.
+    const std::optional<Text> typed = TypedCharacter(pendingHighSurrogate_, unit);
+    if (!typed) {
         return 0;
     }
-    const char16_t high = std::exchange(pendingHighSurrogate_, u'\0');
-    if (IS_LOW_SURROGATE(unit)) {
-        if (high != 0) {
-            EnterByUser(EntryRoute::Typed, Text{high, unit});
-        }
+    if (typed->size() == 2) {
+        EnterByUser(EntryRoute::Typed, *typed);
         return 0;
     }
     if (unit == u'\r' || unit == u'\n') {
