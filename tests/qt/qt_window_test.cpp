@@ -36,6 +36,8 @@
 #include <QWindow>
 #include <QtMath>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -264,6 +266,9 @@ private slots:
 
 private:
     void build(const QtWindow::FormCodeFactory& createFormCode);
+    // One case of the contract table on a fresh window, its failures reported.
+    using ContractCase = std::function<std::string(WindowDriver& driver, ChangeRecorder& recorder)>;
+    void runContractCase(const ContractCase& run);
     QWidget* control(const QString& name) const;
     QPlainTextEdit* box(Box box) const { return qobject_cast<QPlainTextEdit*>(control(ObjectName(box))); }
     QString text(Box box) const { return QString::fromStdU16String(window_->runtime().GetText(box)); }
@@ -987,51 +992,55 @@ void QtWindowTest::iconComesFromTheIcoBytes() {
     QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
 }
 
-void QtWindowTest::routeContract_data() {
+namespace {
+
+// One row for each case of a contract table, named as the case is.
+template <typename Case, std::size_t count>
+void AddCaseRows(const Case (&cases)[count]) {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(kRouteCases)); ++i) {
-        QTest::newRow(kRouteCases[i].name) << i;
+    for (std::size_t i = 0; i < count; ++i) {
+        QTest::newRow(cases[i].name) << static_cast<int>(i);
     }
+}
+
+}  // namespace
+
+void QtWindowTest::runContractCase(const ContractCase& run) {
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    QtDriver driver(*window_);
+    const std::string failures = run(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
+    QVERIFY2(failures.empty(), failures.c_str());
+}
+
+void QtWindowTest::routeContract_data() {
+    AddCaseRows(kRouteCases);
 }
 
 void QtWindowTest::routeContract() {
     QFETCH(int, index);
-    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
-    QtDriver driver(*window_);
-    const std::string failures =
-        RunRouteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kRouteCases[index]);
-    QVERIFY2(failures.empty(), failures.c_str());
+    runContractCase([index](WindowDriver& driver, ChangeRecorder& recorder) {
+        return RunRouteCase(driver, recorder, kRouteCases[index]);
+    });
 }
 
 void QtWindowTest::writeContract_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(kWriteCases)); ++i) {
-        QTest::newRow(kWriteCases[i].name) << i;
-    }
+    AddCaseRows(kWriteCases);
 }
 
 void QtWindowTest::writeContract() {
     QFETCH(int, index);
-    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
-    QtDriver driver(*window_);
-    const std::string failures =
-        RunWriteCase(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()), kWriteCases[index]);
-    QVERIFY2(failures.empty(), failures.c_str());
+    runContractCase([index](WindowDriver& driver, ChangeRecorder& recorder) {
+        return RunWriteCase(driver, recorder, kWriteCases[index]);
+    });
 }
 
 void QtWindowTest::windowContract_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(kWindowCases)); ++i) {
-        QTest::newRow(kWindowCases[i].name) << i;
-    }
+    AddCaseRows(kWindowCases);
 }
 
 void QtWindowTest::windowContract() {
     QFETCH(int, index);
-    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
-    QtDriver driver(*window_);
-    const std::string failures = kWindowCases[index].run(driver, dynamic_cast<ChangeRecorder&>(window_->formCode()));
-    QVERIFY2(failures.empty(), failures.c_str());
+    runContractCase(kWindowCases[index].run);
 }
 
 QTEST_MAIN(QtWindowTest)
