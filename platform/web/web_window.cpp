@@ -1,7 +1,7 @@
 #include "web_window.h"
 
 #include "dom_calls.h"
-#include "page_text.h"
+#include "native_text.h"
 #include "spoken_colour.h"
 #include "window_description.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 int PageIndex(std::u16string_view pageText, std::size_t unit) {
-    return static_cast<int>(PagePosition(pageText, unit));
+    return static_cast<int>(NativeText::NativePosition(kPageText.ProgramOf(pageText), unit));
 }
 
 }  // namespace
@@ -65,11 +65,11 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
 
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
     PutBack(control);
-    Edit(control, route, DifferenceOf(TextOf(control), TextOfPage(pageText)));
+    Edit(control, route, DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText)));
 }
 
 void WebWindow::PutBack(std::size_t control) {
-    const Text page = PageTextOf(TextOf(control));
+    const Text page = kPageText.NativeOf(TextOf(control));
     brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(brenlo_dom_length(static_cast<int>(control))),
                        page.data(), page.size());
 }
@@ -93,7 +93,7 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
 
 Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
     const Text before = PageText(control);
-    const Text page = PageTextOf(edit.inserted);
+    const Text page = kPageText.NativeOf(edit.inserted);
     brenlo_dom_replace(static_cast<int>(control), PageIndex(before, edit.from), PageIndex(before, edit.to), page.data(),
                        page.size());
     Text text = TextOf(control);
@@ -127,9 +127,9 @@ void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t 
 Selection WebWindow::BoxSelection(std::size_t control) {
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(static_cast<int>(control), startEndBackward.data());
-    const Text page = PageText(control);
-    const std::size_t start = UnitPosition(page, static_cast<std::size_t>(startEndBackward[0]));
-    const std::size_t end = UnitPosition(page, static_cast<std::size_t>(startEndBackward[1]));
+    const Text text = kPageText.ProgramOf(PageText(control));
+    const std::size_t start = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[0]));
+    const std::size_t end = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[1]));
     return startEndBackward[2] != 0 ? Selection{end, start} : Selection{start, end};
 }
 
