@@ -114,11 +114,12 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
     QWidget* widget = nullptr;
     switch (control.kind) {
     case ControlClass::TextBox: {
-        auto* box =
-            new TextBox([this, place](std::u16string_view text, EntryRoute route,
-                                      TextEdit proposed) { return runtime_.Admit(place, text, route, proposed); },
-                        control.multiLine, AlignmentOf(control.alignment), form_.get());
-        box->replace(0, 0, control.text, false);
+        auto* box = new TextBox(
+            control.text,
+            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
+                return runtime_.Admit(place, text, route, proposed);
+            },
+            control.multiLine, AlignmentOf(control.alignment), form_.get());
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
         QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });

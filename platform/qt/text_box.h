@@ -30,7 +30,9 @@ class TextBox final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
+    // Starts with `text`, the caret after it, as a plain text edit is made:
+    // a first text raises no edited().
+    TextBox(std::u16string_view text, BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
