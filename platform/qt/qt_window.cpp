@@ -53,11 +53,6 @@ QFont FontOf(const FontDescription& description) {
     font.setItalic(description.italic);
     font.setUnderline(description.underline);
     font.setStrikeOut(description.strikeOut);
-    // Unshaped, as the boxes lay their text out (box_font.h): the captions and
-    // the boxes then share one font engine, where loading a second one would
-    // cost the start a few per cent. A script that needs shaping still gets
-    // it, and the captions, plain letters without kerned pairs, look the same.
-    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

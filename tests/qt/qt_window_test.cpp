@@ -231,7 +231,6 @@ private slots:
     void textIsLaidOutInItsShapedGlyphs_data();
     void textIsLaidOutInItsShapedGlyphs();
     void captionsStandWhole();
-    void captionsLookAsShapedTextDoes();
     void accessibleNamesAndTexts();
     void tabAndShiftTabGoRoundInTabIndexOrder();
     void clicksFocusBoxesAndSwatchButNotLabels();
@@ -482,21 +481,6 @@ void QtWindowTest::captionsStandWhole() {
     for (const QLabel* label : labels) {
         // Across: the cells are a pixel shorter than the font's full height.
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
-    }
-}
-
-void QtWindowTest::captionsLookAsShapedTextDoes() {
-    // The captions are laid out unshaped, to share the boxes' font engine; a
-    // caption with a kerned pair would come out differently.
-    window_->form().show();
-    for (QLabel* label : window_->form().findChildren<QLabel*>()) {
-        QFont font = label->font();
-        font.setStyleStrategy(QFont::PreferDefault);
-        QLabel shaped(label->text());
-        shaped.setFont(font);
-        shaped.setAlignment(label->alignment());
-        shaped.resize(label->size());
-        QVERIFY2(label->grab().toImage() == shaped.grab().toImage(), qPrintable(label->text()));
     }
 }
 
