@@ -9,16 +9,17 @@
 # A program is idle once its window shows the background and the white swatch
 # and none of its threads has run for a second. It is then stopped with
 # SIGTERM, which it has no handler for: no instruction of its own runs after
-# the count. QT_HASH_SEED=0 fixes the seed of Qt's hash tables, which would
-# otherwise sway the count from run to run. Each program runs RUNS times
-# (default 1); the median counts. KEEP=folder keeps the callgrind files there
-# for callgrind_annotate.
+# the count. QT_HASH_SEED=0 fixes the seed of Qt's hash tables; the XML
+# parser that reads fontconfig's files still salts its own at random, which
+# sways a count by up to about 0.15 %. So each program runs RUNS times
+# (default 3) and the median counts. KEEP=folder keeps the callgrind files
+# there for callgrind_annotate.
 #
 # Usage: bench/qt/count_startup.sh [build-folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-bench}" && pwd)
-runs=${RUNS:-1}
+runs=${RUNS:-3}
 limit_percent=1
 source "$here/xvfb.sh"
 export QT_HASH_SEED=0
