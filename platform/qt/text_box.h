@@ -90,6 +90,8 @@ private:
     bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
+    // The first text is laid out shaped, as the captions are: the unshaped
+    // font engine is loaded at the first edit, not for the first frame.
     bool shaped_ = true;
     int outsideSteps_ = 0;               // undo steps the outside write pending report made
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
