@@ -20,7 +20,7 @@ const StartupRecord& BrenloStartup() {
         .applicationTitle = kBrenloTitle,
         .executableName = u"Brenlo",
         .locale = 1033,
-        .iconFile = BrenloIconFile(),
+        .icon = BrenloIconImages(),
     };
     return record;
 }

@@ -11,6 +11,14 @@ class Controls;
 class FormCode;
 struct FormDescription;
 
+// One image of the window's icon: ARGB32 pixels, top row first, the form in
+// which the window system takes them.
+struct IconImage {
+    int width;
+    int height;
+    std::span<const std::uint32_t> argb;
+};
+
 // What the entry point hands to the platform's start operation.
 struct StartupRecord {
     const FormDescription& startObject;  // the one window
@@ -21,7 +29,7 @@ struct StartupRecord {
     // 1033, English (United States): the language of the platform's own texts
     // in the window's messages where it has them in several (Windows).
     Long locale;
-    std::span<const std::uint8_t> iconFile;  // the icon group, as an .ico file
+    std::span<const IconImage> icon;  // the window's icon, an image for each size
 };
 
 // Builds and shows the window, runs the event loop until the window is

@@ -72,6 +72,7 @@ fuzz() {
 benchmarks() {
     build bench
     bash bench/count_instructions.sh build-bench
+    bash bench/qt/count_startup.sh build-bench
     build-bench/bench/brenlo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.1
     bash bench/qt/compare.sh build-bench

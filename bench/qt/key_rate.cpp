@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, argv);
 
     const StartupRecord& record = BrenloStartup();
-    QtWindow brenloWindow(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
+    QtWindow brenloWindow(record.startObject, record.createFormCode, record.applicationTitle, record.icon);
     BareWindow bareWindow;
     Target brenlo(brenloWindow.form(), brenloWindow.form().findChild<QPlainTextEdit*>(QStringLiteral("txtH(0)")),
                   brenloWindow.form().findChild<QWidget*>(QStringLiteral("picC")));

@@ -1,5 +1,6 @@
 #include "font_fitting.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,6 +34,9 @@ bool ShowsWhole(const QWidget& widget, const QFont& font) {
 
 void FitFont(const std::vector<QWidget*>& sharing) {
     QFont font = sharing.front()->font();
+    if (font.families().contains(QFontInfo(font).family())) {
+        return;
+    }
     const auto allWhole = [&] {
         for (const QWidget* widget : sharing) {
             if (!ShowsWhole(*widget, font)) {

@@ -3,14 +3,14 @@
 #include "font_fitting.h"
 
 #include "modal_message.h"
+#include "startup.h"
 #include "swatch.h"
 #include "text_box.h"
 #include "window_description.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -56,14 +56,13 @@ QFont FontOf(const FontDescription& description) {
     return font;
 }
 
-QIcon IconOf(std::span<const std::uint8_t> iconFile) {
-    QByteArray bytes(reinterpret_cast<const char*>(iconFile.data()), static_cast<qsizetype>(iconFile.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ico");
+QIcon IconOf(std::span<const IconImage> images) {
     QIcon icon;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        reader.jumpToImage(i);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const IconImage& image : images) {
+        // The pixels are used where they stand; nothing is decoded.
+        const QImage pixels(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                            QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(pixels));
     }
     return icon;
 }
@@ -79,13 +78,13 @@ QString ObjectNameOf(const ControlDescription& control) {
 }  // namespace
 
 QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
-                   std::u16string_view messageTitle, std::span<const std::uint8_t> iconFile)
+                   std::u16string_view messageTitle, std::span<const IconImage> icon)
     : runtime_(description, *this, messageTitle), form_(std::make_unique<QWidget>()) {
     form_->setObjectName(QString::fromLatin1(description.name.data(), static_cast<qsizetype>(description.name.size())));
     form_->setWindowTitle(QStringOf(description.caption));
     form_->resize(PixelsOf(description.clientWidth), PixelsOf(description.clientHeight));
-    if (!iconFile.empty()) {
-        form_->setWindowIcon(IconOf(iconFile));
+    if (!icon.empty()) {
+        form_->setWindowIcon(IconOf(icon));
     }
 
     for (std::size_t place = 0; place < description.controls.size(); ++place) {
@@ -115,11 +114,12 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
     QWidget* widget = nullptr;
     switch (control.kind) {
     case ControlClass::TextBox: {
-        auto* box =
-            new TextBox([this, place](std::u16string_view text, EntryRoute route,
-                                      TextEdit proposed) { return runtime_.Admit(place, text, route, proposed); },
-                        control.multiLine, AlignmentOf(control.alignment), form_.get());
-        box->replace(0, 0, control.text, false);
+        auto* box = new TextBox(
+            control.text,
+            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
+                return runtime_.Admit(place, text, route, proposed);
+            },
+            control.multiLine, AlignmentOf(control.alignment), form_.get());
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
         QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });

@@ -4,7 +4,6 @@
 #include "native_controls.h"
 #include "types.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -15,6 +14,7 @@ class ModalMessage;
 class QWidget;
 struct ControlDescription;
 struct FormDescription;
+struct IconImage;
 
 // A window built from its description alone. The shared form run time keeps
 // the rules of the boxes and delivers their events to the window's code; the
@@ -24,10 +24,10 @@ class QtWindow final : public NativeControls {
 public:
     using FormCodeFactory = std::function<std::unique_ptr<FormCode>(Controls&)>;
 
-    // `messageTitle` heads every message box; `iconFile` holds the bytes of an
-    // .ico file, or nothing for no icon.
+    // `messageTitle` heads every message box; `icon` holds the window's icon,
+    // or nothing for none.
     QtWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
-             std::u16string_view messageTitle, std::span<const std::uint8_t> iconFile = {});
+             std::u16string_view messageTitle, std::span<const IconImage> icon = {});
     ~QtWindow();
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;

@@ -35,7 +35,7 @@ int Run(const StartupRecord& record) {
     opening.opened();
     QApplication::setApplicationName(name);
     try {
-        QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
+        QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.icon);
         window.form().show();
         const int code = QApplication::exec();
         return window.exitCode() != 0 ? window.exitCode() : code;

@@ -62,8 +62,9 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
 
 }  // namespace
 
-TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent)
-    : QPlainTextEdit(parent), admission_(std::move(admission)), multiLine_(multiLine) {
+TextBox::TextBox(std::u16string_view text, BoxAdmission admission, bool multiLine, Qt::Alignment alignment,
+                 QWidget* parent)
+    : QPlainTextEdit(DocumentTextOf(text), parent), admission_(std::move(admission)), multiLine_(multiLine) {
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -77,6 +78,10 @@ TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
+    // Setting the first text leaves a step of its format behind; the history
+    // starts at the text.
+    document()->clearUndoRedoStacks();
+    moveCursor(QTextCursor::End);
     // textChanged comes once for a whole setPlainText, where the document's
     // own signal also reports the emptied text in between.
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);

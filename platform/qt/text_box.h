@@ -30,7 +30,9 @@ class TextBox final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
+    // Starts with `text`, the caret after it, as a plain text edit is made:
+    // a first text raises no edited().
+    TextBox(std::u16string_view text, BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
@@ -88,6 +90,8 @@ private:
     bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
+    // The first text is laid out shaped, as the captions are: the unshaped
+    // font engine is loaded at the first edit, not for the first frame.
     bool shaped_ = true;
     int outsideSteps_ = 0;               // undo steps the outside write pending report made
     std::pair<int, int> lastInsertion_;  // the last change's position and length in the document

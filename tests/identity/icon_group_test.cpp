@@ -225,6 +225,33 @@ TEST(IconGroupTest, ColourPicturesAreUprightWithTheShadowAtTheLowerRight) {
     }
 }
 
+// The window shows the colour images without decoding them: its pixels must
+// be theirs, hidden ones fully transparent.
+TEST(IconGroupTest, WindowPixelsAreTheColourImages) {
+    const Bytes ico = IconFile();
+    ASSERT_EQ(ico.size(), 1398u);
+    const std::span<const IconImage> window = BrenloIconImages();
+    ASSERT_EQ(window.size(), kGroup.size() - 1);
+    for (std::size_t i = 1; i < kGroup.size(); ++i) {
+        const Expected& e = kGroup[i];
+        SCOPED_TRACE(e.id);
+        const IconImage& shown = window[i - 1];
+        ASSERT_EQ(shown.width, static_cast<int>(e.size));
+        ASSERT_EQ(shown.height, static_cast<int>(e.size));
+        ASSERT_EQ(shown.argb.size(), e.size * e.size);
+        const std::span<const std::uint8_t> image(ico.data() + U32(ico, 6 + 16 * i + 12), e.bytes);
+        const Picture p = Decode(image, e);
+        for (unsigned y = 0; y < e.size; ++y) {
+            for (unsigned x = 0; x < e.size; ++x) {
+                const std::size_t quad = kHeaderBytes + 4 * p.index[y][x];  // blue, green, red
+                const std::uint32_t expected =
+                    p.hidden[y][x] ? 0 : 0xFF000000u | image[quad + 2] << 16 | image[quad + 1] << 8 | image[quad];
+                EXPECT_EQ(shown.argb[y * e.size + x], expected) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(IconGroupTest, BuildFilesMatchTheEmbeddedIcon) {
     const Bytes ico = IconFile();
     ASSERT_EQ(ico.size(), 1398u);

@@ -401,7 +401,7 @@ void MonkeyTest::randomKeysKeepTheWindowConsistent() {
 
     const StartupRecord& record = BrenloStartup();
     window_ =
-        std::make_unique<QtWindow>(record.startObject, record.createFormCode, record.applicationTitle, record.iconFile);
+        std::make_unique<QtWindow>(record.startObject, record.createFormCode, record.applicationTitle, record.icon);
     window_->form().show();
     QVERIFY(QTest::qWaitForWindowActive(&window_->form()));
     qApp->installEventFilter(this);

@@ -16,13 +16,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QGlyphRun>
-#include <QImageWriter>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,6 +35,7 @@
 #include <QtMath>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -259,7 +258,7 @@ private slots:
     void inputMethodPreeditChangesNothing();
     void badIndexIsARuntimeError();
     void runtimeErrorInAHandlerShowsItsMessageAndStops();
-    void iconComesFromTheIcoBytes();
+    void iconComesFromItsPixels();
     void routeContract_data();
     void routeContract();
     void writeContract_data();
@@ -979,20 +978,21 @@ void QtWindowTest::runtimeErrorInAHandlerShowsItsMessageAndStops() {
     QCOMPARE(calls, 1);
 }
 
-void QtWindowTest::iconComesFromTheIcoBytes() {
+void QtWindowTest::iconComesFromItsPixels() {
     QCOMPARE(window_->form().windowIcon().isNull(), true);
 
-    QByteArray ico;
-    QBuffer buffer(&ico);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::cyan);
-    QVERIFY(QImageWriter(&buffer, "ico").write(image));
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(ico.constData()), std::size_t(ico.size()));
-    const QtWindow withIcon(BrenloWindow(), BrenloStartup().createFormCode, u"Brenlo", bytes);
+    // A cyan 16-pixel image with its top-left pixel hidden, and a red 32-pixel one.
+    std::vector<std::uint32_t> small(16 * 16, 0xFF00FFFF);
+    small[0] = 0;
+    const std::vector<std::uint32_t> large(32 * 32, 0xFFFF0000);
+    const IconImage images[] = {{16, 16, small}, {32, 32, large}};
+    const QtWindow withIcon(BrenloWindow(), BrenloStartup().createFormCode, u"Brenlo", images);
     const QIcon icon = withIcon.form().windowIcon();
-    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
-    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+    const QImage shown = icon.pixmap(16, 16).toImage();
+    QCOMPARE(shown.pixelColor(8, 15), QColor(Qt::cyan));
+    QCOMPARE(shown.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(icon.pixmap(32, 32).toImage().pixelColor(31, 0), QColor(Qt::red));
 }
 
 namespace {

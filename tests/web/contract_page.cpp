@@ -115,5 +115,5 @@ int main() {
            .applicationTitle = u"Brenlo",
            .executableName = u"contract_page",
            .locale = 1033,
-           .iconFile = {}});
+           .icon = {}});
 }

@@ -35,5 +35,5 @@ int main() {
            .applicationTitle = u"Brenlo",
            .executableName = u"failing_start",
            .locale = 1033,
-           .iconFile = {}});
+           .icon = {}});
 }
