@@ -1,7 +1,10 @@
 // The page's side of the window: it takes over the window's elements, which
 // the page holds from its build, changes them when the program asks
 // (dom_calls.js) and hands the browser's events to the program, one at a
-// time. It decides nothing about a box's text.
+// time. The program decides each edit's route and what goes into a box
+// (web_routes.cpp); the page only holds back an edit that the browser makes
+// while the program is still busy with an event (a message is open, say),
+// and has the program put that box's text back.
 var brenloPage = (function () {
   'use strict';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
