@@ -4,14 +4,15 @@
 # 32-bit program. The guest's image is made once and kept in a cache
 # (scripts/guest32/make-image.sh); every run boots it afresh from a snapshot.
 # The guest's logs and the window's picture are left in build-win32/guest32/.
-# Expects scripts/install-deps.sh to have run; root, for debootstrap.
+# Expects scripts/install-deps.sh to have run; root, for debootstrap. Exits
+# with 77 (skipped) where QEMU or debootstrap is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 for tool in qemu-system-x86_64 debootstrap; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool not installed"
-        exit 0
+        exit 77
     fi
 done
 
