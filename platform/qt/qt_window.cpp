@@ -1,7 +1,7 @@
 #include "qt_window.h"
 
+#include "destroyed_window_watch.h"
 #include "font_fitting.h"
-
 #include "modal_message.h"
 #include "swatch.h"
 #include "text_box.h"
@@ -109,6 +109,13 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
 
     formCode_ = createFormCode(runtime_);
     runtime_.Bind(*formCode_);
+    // The window destroyed by another program ends the program as a close
+    // does, after the message that may be open.
+    destroyedWatch_ = std::make_unique<DestroyedWindowWatch>(*form_, [this] {
+        if (runtime_.CloseRequested()) {
+            form_->close();
+        }
+    });
 }
 
 QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t place) {
@@ -160,6 +167,7 @@ QtWindow::~QtWindow() {
     for (QWidget* widget : widgets_) {
         widget->blockSignals(true);
     }
+    destroyedWatch_.reset();
     form_.reset();
 }
 

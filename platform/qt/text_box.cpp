@@ -1,5 +1,6 @@
 #include "text_box.h"
 
+#include "box_accessible.h"
 #include "box_font.h"
 #include "pixel_frame.h"
 #include "undo_history.h"
@@ -64,6 +65,7 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
 
 TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent)
     : QPlainTextEdit(parent), admission_(std::move(admission)), multiLine_(multiLine) {
+    BoxAccessible::Install();
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,9 +82,6 @@ TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment
     // textChanged comes once for a whole setPlainText, where the document's
     // own signal also reports the emptied text in between.
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int /*removed*/, int added) {
-        lastInsertion_ = {position, added};
-    });
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
         if (source_ == Source::Outside) {
             ++outsideSteps_;
@@ -130,6 +129,30 @@ void TextBox::select(Selection selection) {
         caret.setPosition(position, QTextCursor::KeepAnchor);
         setTextCursor(caret);
     }
+}
+
+bool TextBox::writeFromOutside(int from, int to, const QString& text) {
+    const Text units = this->text();
+    const auto length = static_cast<int>(document()->toRawText().size());
+    if (from < 0 || to < from || to > length) {
+        return false;
+    }
+    const std::optional<TextEdit> edit =
+        admission_(units, EntryRoute::Outside,
+                   {UnitPosition(units, from), UnitPosition(units, to), UnitsOf(DocumentTextOf(text))});
+    if (!edit) {
+        return false;
+    }
+    {
+        const QScopedValueRollback source(source_, Source::Held);
+        QTextCursor cursor(document());
+        cursor.setPosition(DocumentPosition(units, edit->from));
+        cursor.setPosition(DocumentPosition(units, edit->to), QTextCursor::KeepAnchor);
+        cursor.insertText(DocumentTextOf(edit->inserted));
+    }
+    current_ = this->text();
+    reportLater();
+    return true;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
@@ -295,8 +318,12 @@ void TextBox::documentChanged() {
         return;
     }
     admitOutsideChange();
-    // A write from outside, such as a screen reader's replace, may come as a
-    // deletion and an insertion: its Change comes once, for the final text.
+    reportLater();
+}
+
+void TextBox::reportLater() {
+    // A write from outside may come as a deletion and an insertion: its
+    // Change comes once, for the final text.
     if (!reportPending_) {
         reportPending_ = true;
         QMetaObject::invokeMethod(
@@ -311,30 +338,40 @@ void TextBox::documentChanged() {
 }
 
 void TextBox::admitOutsideChange() {
-    // It is put to Admit here, where the document says what went in, and not
-    // against the text reported last: a replacement from outside comes as a
-    // deletion and then an insertion.
-    const QString document = this->document()->toRawText();
-    const Text units = UnitsOf(document);
-    const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, document.size());
-    const qsizetype end = at + std::clamp<qsizetype>(lastInsertion_.second, 0, document.size() - at);
-    const std::size_t from = UnitPosition(units, static_cast<int>(at));
-    const std::size_t to = UnitPosition(units, static_cast<int>(end));
-    Text before = units;
-    before.erase(from, to - from);
-    const std::optional<TextEdit> edit =
-        admission_(before, EntryRoute::Outside, {from, from, units.substr(from, to - from)});
-    const std::size_t kept = std::min(edit ? edit->inserted.size() : 0, to - from);
-    if (kept == to - from) {
+    // Put to Admit against the text before this change, not against the text
+    // reported last: a replacement may come as a deletion and an insertion.
+    const Text before = std::exchange(current_, text());
+    const Text& now = current_;
+    const std::optional<TextEdit> edit = admission_(before, EntryRoute::Outside, DifferenceOf(before, now));
+    Text admitted = before;
+    if (edit) {
+        admitted.replace(edit->from, edit->to - edit->from, edit->inserted);
+    }
+    if (admitted == now) {
         return;
     }
+    // The change and its correction make one undo step, which brings back
+    // the text before it. A change that cleared the history leaves none.
+    const bool recorded = document()->availableUndoSteps() > 0;
+    const TextEdit correction = DifferenceOf(now, admitted);
     const QScopedValueRollback source(source_, Source::Held);
-    QTextCursor cut(this->document());
-    cut.joinPreviousEditBlock();
-    cut.setPosition(DocumentPosition(units, from + kept));
-    cut.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
-    cut.endEditBlock();
+    if (!recorded) {
+        document()->setUndoRedoEnabled(false);
+    }
+    QTextCursor cursor(document());
+    if (recorded) {
+        cursor.joinPreviousEditBlock();
+    } else {
+        cursor.beginEditBlock();
+    }
+    cursor.setPosition(DocumentPosition(now, correction.from));
+    cursor.setPosition(DocumentPosition(now, correction.to), QTextCursor::KeepAnchor);
+    cursor.insertText(DocumentTextOf(correction.inserted));
+    cursor.endEditBlock();
+    if (!recorded) {
+        document()->setUndoRedoEnabled(true);
+    }
+    current_ = text();
 }
 
 void TextBox::joinOutsideSteps() {
@@ -388,7 +425,8 @@ void TextBox::chooseShaping(const Text& text) {
 }
 
 void TextBox::report() {
-    const Text units = text();
-    chooseShaping(units);
+    current_ = text();
+    chooseShaping(current_);
+    const Text units = current_;  // the handlers may change the box again
     emit edited(units);
 }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -40,6 +39,10 @@ public:
     void replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit);
     [[nodiscard]] Selection selection() const;
     void select(Selection selection);
+    // Another program's or an assistive tool's write of the document's
+    // characters [from, to), put to Admit with the place it names; a place
+    // outside the text is refused. True when the box took it.
+    bool writeFromOutside(int from, int to, const QString& text);
 
 signals:
     // After every change of the document's text, by whatever route, with the
@@ -61,9 +64,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Who changes the document: someone outside, whose change is put to
-    // Admit after the fact and reported once for the final text; the box
-    // itself, which reports at once; or a step that reports once it is done.
+    // Who changes the document: a route the box does not know, whose change
+    // is put to Admit after the fact as another program's and reported once
+    // for the final text; the box itself, which reports at once; or a step
+    // that reports once it is done.
     enum class Source : std::uint8_t { Outside, Box, Held };
 
     // Every change of the document ends here, whatever made it.
@@ -74,10 +78,13 @@ private:
     void apply(const TextEdit& edit);
     // A deletion by a key, or a cut that also copies what it takes.
     void deleteBy(Deletion deletion, bool cut);
-    // Takes back what an outside change put in that does not fit.
+    // Turns a change that no route announced into what Admit answers for it
+    // as another program's write: the whole, cut to fit, or nothing.
     void admitOutsideChange();
-    // A write from outside that came as several changes (a screen reader's
-    // replace is a deletion and an insertion) becomes one undo step.
+    // Reports an outside write once, after whatever else it changes.
+    void reportLater();
+    // A write from outside that came as several changes (a deletion and an
+    // insertion) becomes one undo step.
     void joinOutsideSteps();
     void stepHistory(bool redo);
     // Lays the text out shaped only while it needs shaping.
@@ -89,6 +96,6 @@ private:
     Source source_ = Source::Outside;
     bool reportPending_ = false;
     bool shaped_ = true;
-    int outsideSteps_ = 0;               // undo steps the outside write pending report made
-    std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
+    int outsideSteps_ = 0;  // undo steps the outside write pending report made
+    Text current_;          // the document's text as last taken, every line break as CR LF
 };
