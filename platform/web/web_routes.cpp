@@ -148,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
 EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route, const char16_t* pageText, std::size_t length) {
     if (control >= 0 && served->IsBox(static_cast<std::size_t>(control))) {
         const auto taken = static_cast<Route>(route);
-        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Pasted
+        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Composed
                                  : taken == Route::Outside       ? EntryRoute::Outside
                                                                  : EntryRoute::Deleted;
         served->BrowserEdit(static_cast<std::size_t>(control), entry, {pageText, length});

@@ -1,7 +1,7 @@
 #include "web_window.h"
 
 #include "dom_calls.h"
-#include "page_text.h"
+#include "native_text.h"
 #include "spoken_colour.h"
 #include "window_description.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 int PageIndex(std::u16string_view pageText, std::size_t unit) {
-    return static_cast<int>(PagePosition(pageText, unit));
+    return static_cast<int>(NativeText::NativePosition(kPageText.ProgramOf(pageText), unit));
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         const ControlDescription& entry = description.controls[control];
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{{*entry.array, *entry.index}, BoxHistory(Text(entry.text))};
+            boxes_[control] = BoxState{{*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps)};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -56,36 +56,37 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
     if (!admitted) {
         return;
     }
+    const Selection before = BoxSelection(control);
     const Text text = Apply(control, *admitted);
     const std::size_t caret = admitted->from + admitted->inserted.size();
     SelectInBox(control, {caret, caret});
-    box.history.Record(text, {caret, caret});
+    box.history.Edited(route, before, text, {caret, caret});
     runtime_.BoxEdited(control, text);
 }
 
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
     PutBack(control);
-    Edit(control, route, DifferenceOf(TextOf(control), TextOfPage(pageText)));
+    Edit(control, route, DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText)));
 }
 
 void WebWindow::PutBack(std::size_t control) {
-    const Text page = PageTextOf(TextOf(control));
+    const Text page = kPageText.NativeOf(TextOf(control));
     brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(brenlo_dom_length(static_cast<int>(control))),
                        page.data(), page.size());
 }
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {
     BoxState& box = *boxes_[control];
-    const std::optional<BoxHistory::Step> step = redo ? box.history.Redo() : box.history.Undo();
+    const std::optional<BoxHistory::Step> step = box.history.Next(redo);
     if (!step) {
         return;
     }
     const std::optional<TextEdit> admitted =
         runtime_.Admit(control, TextOf(control), EntryRoute::History, {0, TextOf(control).size(), step->text});
     if (!admitted) {
-        redo ? box.history.Undo() : box.history.Redo();  // the step stays to be taken
         return;
     }
+    box.history.Take(redo, BoxSelection(control));
     const Text text = Apply(control, *admitted);
     SelectInBox(control, step->selection);
     runtime_.BoxEdited(control, text);
@@ -93,7 +94,7 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
 
 Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
     const Text before = PageText(control);
-    const Text page = PageTextOf(edit.inserted);
+    const Text page = kPageText.NativeOf(edit.inserted);
     brenlo_dom_replace(static_cast<int>(control), PageIndex(before, edit.from), PageIndex(before, edit.to), page.data(),
                        page.size());
     Text text = TextOf(control);
@@ -116,20 +117,20 @@ void WebWindow::FocusEntered(std::size_t control) {
 }
 
 void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                             bool joinsUserEdit) {
+                             WriteKind kind) {
     // The run time has not yet taken the new text: TextOf is the text before the write.
     BoxState& box = *boxes_[control];
     const Text written = Apply(control, {from, to, Text(text)});
     const Selection caret{from + text.size(), from + text.size()};
-    joinsUserEdit ? box.history.Amend(written, caret) : box.history.Restart(written, caret);
+    box.history.Written(kind, written, caret);
 }
 
 Selection WebWindow::BoxSelection(std::size_t control) {
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(static_cast<int>(control), startEndBackward.data());
-    const Text page = PageText(control);
-    const std::size_t start = UnitPosition(page, static_cast<std::size_t>(startEndBackward[0]));
-    const std::size_t end = UnitPosition(page, static_cast<std::size_t>(startEndBackward[1]));
+    const Text text = kPageText.ProgramOf(PageText(control));
+    const std::size_t start = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[0]));
+    const std::size_t end = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[1]));
     return startEndBackward[2] != 0 ? Selection{end, start} : Selection{start, end};
 }
 

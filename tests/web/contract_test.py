@@ -129,6 +129,8 @@ class WebDriver:
             self.page.keys(Keys.DELETE)
         elif act == CUT:
             self.page.chord(Keys.CONTROL, "x")
+        else:
+            raise AssertionError("the page's driver does not carry out act %d (route_cases.h)" % act)
 
 
 def shown(units):
@@ -170,6 +172,8 @@ class Contract(unittest.TestCase):
         passed = 0
         for case in self.table["routes"]:
             with self.subTest(case["name"]):
+                if case["skip"]:
+                    self.skipTest(case["skip"])
                 self.prepare(case)
                 self.driver.carry(case["box"], case["act"], case["input"])
                 failures = self.failures(case, case["after"], self.driver.report(case["box"]))
