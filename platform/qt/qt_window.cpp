@@ -126,10 +126,12 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
             new TextBox([this, place](std::u16string_view text, EntryRoute route,
                                       TextEdit proposed) { return runtime_.Admit(place, text, route, proposed); },
                         control.multiLine, AlignmentOf(control.alignment), form_.get());
-        box->replace(0, 0, control.text, false);
+        box->replace(0, 0, control.text, WriteKind::Own);
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
         QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
+        QObject::connect(box, &TextBox::readOnlyChanged, box,
+                         [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
         widget = box;
         break;
     }
@@ -178,7 +180,7 @@ Widget& QtWindow::at(std::size_t control) const {
 
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                             WriteKind kind) {
-    at<TextBox>(control).replace(from, to, text, kind == WriteKind::Answer);
+    at<TextBox>(control).replace(from, to, text, kind);
 }
 
 Selection QtWindow::BoxSelection(std::size_t control) {

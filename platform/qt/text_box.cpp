@@ -23,6 +23,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -46,9 +47,14 @@ bool TypesText(const QKeyEvent& event) {
     return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate() || c == u'\t';
 }
 
-// Backspace or Delete, alone or with Shift; a deletion by words is the
-// document's own and never splits a character.
+// Backspace or Delete, alone or with Shift, or the keys that delete a word.
 std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
+    if (event.matches(QKeySequence::DeleteStartOfWord)) {
+        return Deletion::WordBackwards;
+    }
+    if (event.matches(QKeySequence::DeleteEndOfWord)) {
+        return Deletion::WordForwards;
+    }
     if ((event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) {
         return std::nullopt;
     }
@@ -93,12 +99,16 @@ Text TextBox::text() const {
     return UnitsOf(document()->toRawText());
 }
 
-void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
+void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
     const Text units = this->text();
     const QScopedValueRollback source(source_, Source::Box);
     QTextCursor changed(document());
+    // An answer joins the user's step; a put-back joins the refused change
+    // that it undoes, so the two make a step that changes nothing and undo
+    // passes over. Any other write leaves nothing to undo.
+    const bool joins = kind != WriteKind::Own && document()->availableUndoSteps() > 0;
     // Inside an edit block the cursor is placed without laying the line out.
-    if (joinsUserEdit) {
+    if (joins) {
         changed.joinPreviousEditBlock();
     } else {
         document()->setUndoRedoEnabled(false);
@@ -108,7 +118,7 @@ void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text
     changed.setPosition(DocumentPosition(units, to), QTextCursor::KeepAnchor);
     changed.insertText(DocumentTextOf(text));
     changed.endEditBlock();
-    if (!joinsUserEdit) {
+    if (!joins) {
         document()->setUndoRedoEnabled(true);
     }
 }
@@ -134,12 +144,15 @@ void TextBox::select(Selection selection) {
 bool TextBox::writeFromOutside(int from, int to, const QString& text) {
     const Text units = this->text();
     const auto length = static_cast<int>(document()->toRawText().size());
-    if (from < 0 || to < from || to > length) {
-        return false;
-    }
+    // A place outside the document stays outside the text, for Admit to refuse.
+    const auto unitAt = [&](int place) {
+        if (place < 0) {
+            return std::numeric_limits<std::size_t>::max();
+        }
+        return place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
+    };
     const std::optional<TextEdit> edit =
-        admission_(units, EntryRoute::Outside,
-                   {UnitPosition(units, from), UnitPosition(units, to), UnitsOf(DocumentTextOf(text))});
+        admission_(units, EntryRoute::Outside, {unitAt(from), unitAt(to), UnitsOf(DocumentTextOf(text))});
     if (!edit) {
         return false;
     }
@@ -182,8 +195,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
             apply(*edit);
         }
     } else {
-        // Moving, selecting, copying: nothing that puts text in.
-        const QScopedValueRollback source(source_, Source::Box);
+        // Moving, selecting, copying. A key that the document edits by on
+        // its own (Ctrl+K) is no route of the box's: what it changes is put
+        // to Admit as another program's write.
         QPlainTextEdit::keyPressEvent(event);
     }
 }
@@ -408,6 +422,8 @@ void TextBox::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         document()->setDefaultFont(DocumentFont(font(), shaped_));
+    } else if (event->type() == QEvent::ReadOnlyChange) {
+        emit readOnlyChanged(isReadOnly());
     }
 }
 

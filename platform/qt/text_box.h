@@ -33,10 +33,9 @@ public:
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
-    // Replaces the units [from, to) of text(). With `joinsUserEdit` an undo
-    // takes it back together with the user's edit being handled; otherwise
-    // the undo history starts afresh.
-    void replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit);
+    // Replaces the units [from, to) of text(); `kind` says what it does to
+    // the undo history.
+    void replace(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind);
     [[nodiscard]] Selection selection() const;
     void select(Selection selection);
     // Another program's or an assistive tool's write of the document's
@@ -50,6 +49,8 @@ signals:
     void edited(const Text& text);
     // Each time the box takes the focus, even when it only comes back.
     void focusEntered();
+    // Another part of the process made the box read-only, or writable again.
+    void readOnlyChanged(bool readOnly);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

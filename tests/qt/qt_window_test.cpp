@@ -36,6 +36,7 @@
 #include <QWindow>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -162,6 +163,18 @@ public:
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
     [[nodiscard]] Window Which() const override { return Window::Qt; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    // Through the accessible interface, as AT-SPI's insertion comes.
+    void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
+        const Text units = NativeText(box);
+        // A unit past the text stays past it in the document's count.
+        const std::size_t within = std::min(at, units.size());
+        const std::size_t breaks =
+            std::size_t(std::count(units.begin(), units.begin() + std::ptrdiff_t(within), u'\r'));
+        QAccessible::queryAccessibleInterface(edit(box))->editableTextInterface()->insertText(
+            int(at - breaks), QString::fromStdU16String(Text(text)));
+        QCoreApplication::processEvents();
+    }
 
 private:
     [[nodiscard]] QPlainTextEdit* edit(Box box) const {
@@ -182,8 +195,17 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
     QWindow* window = window_.form().windowHandle();
     const QString text = QString::fromStdU16String(Text(input));
     switch (act) {
+    case Act::ReadOnlyThenType:
+    case Act::ReadOnlyThenOutside:
+        edit(focus_)->setReadOnly(true);
+        if (act == Act::ReadOnlyThenOutside) {
+            WriteFromOutside(focus_, input);
+            break;
+        }
+        [[fallthrough]];
     case Act::Type:
     case Act::TypeThenUndo:
+    case Act::TypeThenUndoRedo:
         for (const std::u16string_view key : Keys(input)) {
             if (key == u"\r\n") {
                 QTest::keyClick(window, Qt::Key_Return);
@@ -192,9 +214,33 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
                                     Qt::NoModifier);
             }
         }
-        if (act == Act::TypeThenUndo) {
+        if (act == Act::TypeThenUndo || act == Act::TypeThenUndoRedo) {
             command(QKeySequence::Undo);
         }
+        if (act == Act::TypeThenUndoRedo) {
+            command(QKeySequence::Redo);
+        }
+        break;
+    case Act::Compose: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit(focus_), &commit);
+        break;
+    }
+    case Act::DeleteWordBackwards:
+        command(QKeySequence::DeleteStartOfWord);
+        break;
+    case Act::DeleteWordForwards:
+        command(QKeySequence::DeleteEndOfWord);
+        break;
+    case Act::OutsideInsert:
+        InsertFromOutside(focus_, NativeSelection(focus_).position, input);
+        break;
+    case Act::Undo:
+        command(QKeySequence::Undo);
+        break;
+    case Act::Redo:
+        command(QKeySequence::Redo);
         break;
     case Act::Paste:
         QApplication::clipboard()->setText(text);
@@ -211,8 +257,6 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         break;
     case Act::Cut:
         command(QKeySequence::Cut);
-        break;
-    default:  // the acts that Carries says this driver lacks
         break;
     }
 }

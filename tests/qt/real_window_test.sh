@@ -96,8 +96,10 @@ said=$(cd "$work" && QT_QPA_PLATFORM=nosuch "$brenlo" 2>&1) && status=0 || statu
 differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1) || true
 [[ $differing == 0 ]] || fail "the window differs with arguments: $differing pixels"
 
-# The display lost while the window runs: one line of Brenlo's and status 1.
-"$brenlo" 2>"$work/lost.log" &
+# The display lost while the window runs: one line of Brenlo's and status 1
+# (with a runtime folder, of which Qt would otherwise say a word at start).
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime "$brenlo" 2>"$work/lost.log" &
 brenlo_pid=$!
 window=$(wait_for_window "$brenlo_pid") || fail "no window before the display was lost"
 kill "$xvfb_pid"
