@@ -996,7 +996,20 @@ void QtWindowTest::changesByUnknownRoutesArePutToAdmit() {
     QCOMPARE(box(txtd(1))->toPlainText(), QStringLiteral("12"));
     QCOMPARE(text(txtd(1)), QStringLiteral("12"));
     log_.clear();
+    // A text past what fits would be out of range: its message is closed
+    // here, so that the test fails rather than waits.
+    int messages = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, this, [this, &messages] {
+        if (auto* message = window_->form().findChild<QMessageBox*>(); message != nullptr && message->isVisible()) {
+            ++messages;
+            message->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start(10);
     invoke();
+    closer.stop();
+    QCOMPARE(messages, 0);
     QCOMPARE(box(txtd(1))->toPlainText(), after);
     QCOMPARE(text(txtd(1)), after);
     QCOMPARE(log_.size(), after == QLatin1String("12") ? 0 : 2);
@@ -1011,6 +1024,7 @@ void QtWindowTest::refusedWritesWhileAMessageIsOpenKeepTheHistory() {
         accessible->editableTextInterface()->insertText(0, QStringLiteral("3"));
         accessible->editableTextInterface()->deleteText(0, 1);
         QMetaObject::invokeMethod(box(txtd(1)), "insertPlainText", Q_ARG(QString, QStringLiteral("3")));
+        QMetaObject::invokeMethod(box(txtd(1)), "appendPlainText", Q_ARG(QString, QStringLiteral("3")));
         QCoreApplication::processEvents();
         written = true;
         window_->form().findChild<QMessageBox*>()->button(QMessageBox::Ok)->click();
