@@ -58,8 +58,9 @@ STRINGS = [
 ]
 TRANSLATION = (0x0409, 0x04B0)
 
-# The runtime, with its stack-protector support, is linked in statically.
-IMPORTED_DLLS = ["advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
+# The runtime, with its stack-protector support, is linked in statically; imm32
+# reads an input method's result whole.
+IMPORTED_DLLS = ["advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"]
 # The stack protector leaves no symbol in a stripped program, but its canary is
 # seeded from these calls at start. They sit in one object of the static libssp
 # together with the canary and the check's failure handler, which the linker
