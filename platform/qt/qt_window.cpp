@@ -125,7 +125,7 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
         auto* box =
             new TextBox([this, place](std::u16string_view text, EntryRoute route,
                                       TextEdit proposed) { return runtime_.Admit(place, text, route, proposed); },
-                        control.multiLine, AlignmentOf(control.alignment), form_.get());
+                        AlignmentOf(control.alignment), form_.get());
         box->replace(0, 0, control.text, WriteKind::Own);
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });

@@ -69,8 +69,8 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
 
 }  // namespace
 
-TextBox::TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent)
-    : QPlainTextEdit(parent), admission_(std::move(admission)), multiLine_(multiLine) {
+TextBox::TextBox(BoxAdmission admission, Qt::Alignment alignment, QWidget* parent)
+    : QPlainTextEdit(parent), admission_(std::move(admission)) {
     BoxAccessible::Install();
     setTabChangesFocus(true);
     setAcceptDrops(false);
@@ -174,12 +174,6 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         event->ignore();
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!multiLine_) {
-            event->ignore();
-            return;
-        }
     }
     event->accept();
     if (IsUndo(*event) || IsRedo(*event)) {

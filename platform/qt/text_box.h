@@ -29,7 +29,7 @@ class TextBox final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    TextBox(BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
+    TextBox(BoxAdmission admission, Qt::Alignment alignment, QWidget* parent);
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
@@ -93,7 +93,6 @@ private:
     void report();
 
     BoxAdmission admission_;
-    bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
     bool shaped_ = true;
