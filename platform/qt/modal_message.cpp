@@ -1,5 +1,6 @@
 #include "modal_message.h"
 
+#include "destroyed_window_watch.h"
 #include "x11_focus.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ void ModalMessage::exec() {
     qApp->installEventFilter(this);
     box_.show();
     box_.activateWindow();
+    // Its window destroyed by another program, the message ends as OK ends it.
+    const DestroyedWindowWatch watch(box_, [this] { close(); });
     loop_.exec();
     qApp->removeEventFilter(this);
 }

@@ -1,7 +1,7 @@
 #include "qt_window.h"
 
+#include "destroyed_window_watch.h"
 #include "font_fitting.h"
-
 #include "modal_message.h"
 #include "startup.h"
 #include "swatch.h"
@@ -108,6 +108,13 @@ QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& cr
 
     formCode_ = createFormCode(runtime_);
     runtime_.Bind(*formCode_);
+    // The window destroyed by another program ends the program as a close
+    // does, after the message that may be open.
+    destroyedWatch_ = std::make_unique<DestroyedWindowWatch>(*form_, [this] {
+        if (runtime_.CloseRequested()) {
+            form_->close();
+        }
+    });
 }
 
 QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t place) {
@@ -119,10 +126,12 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
             [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
                 return runtime_.Admit(place, text, route, proposed);
             },
-            control.multiLine, AlignmentOf(control.alignment), form_.get());
+            AlignmentOf(control.alignment), form_.get());
         QObject::connect(box, &TextBox::edited, box,
                          [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
         QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
+        QObject::connect(box, &TextBox::readOnlyChanged, box,
+                         [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
         widget = box;
         break;
     }
@@ -160,6 +169,7 @@ QtWindow::~QtWindow() {
     for (QWidget* widget : widgets_) {
         widget->blockSignals(true);
     }
+    destroyedWatch_.reset();
     form_.reset();
 }
 
@@ -170,7 +180,7 @@ Widget& QtWindow::at(std::size_t control) const {
 
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                             WriteKind kind) {
-    at<TextBox>(control).replace(from, to, text, kind == WriteKind::Answer);
+    at<TextBox>(control).replace(from, to, text, kind);
 }
 
 Selection QtWindow::BoxSelection(std::size_t control) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class DestroyedWindowWatch;
 class ModalMessage;
 class QWidget;
 struct ControlDescription;
@@ -63,4 +64,5 @@ private:
     std::unique_ptr<FormCode> formCode_;
     int exitCode_ = 0;
     ModalMessage* openMessage_ = nullptr;
+    std::unique_ptr<DestroyedWindowWatch> destroyedWatch_;
 };

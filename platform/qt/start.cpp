@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "form_runtime.h"
-#include "platform_opening.h"
+#include "platform_watch.h"
 #include "qt_window.h"
 
 #include <QApplication>
@@ -30,9 +30,9 @@ int Run(const StartupRecord& record) {
     static std::string programName = name.toStdString();
     static char* argv[] = {programName.data(), nullptr};
     static int argc = 1;
-    PlatformOpening opening(name);
+    PlatformWatch watch(name);
     QApplication application(argc, argv);
-    opening.opened();
+    watch.opened();
     QApplication::setApplicationName(name);
     try {
         QtWindow window(record.startObject, record.createFormCode, record.applicationTitle, record.icon);

@@ -1,5 +1,6 @@
 #include "text_box.h"
 
+#include "box_accessible.h"
 #include "box_font.h"
 #include "pixel_frame.h"
 #include "undo_history.h"
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -45,9 +47,14 @@ bool TypesText(const QKeyEvent& event) {
     return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate() || c == u'\t';
 }
 
-// Backspace or Delete, alone or with Shift; a deletion by words is the
-// document's own and never splits a character.
+// Backspace or Delete, alone or with Shift, or the keys that delete a word.
 std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
+    if (event.matches(QKeySequence::DeleteStartOfWord)) {
+        return Deletion::WordBackwards;
+    }
+    if (event.matches(QKeySequence::DeleteEndOfWord)) {
+        return Deletion::WordForwards;
+    }
     if ((event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) {
         return std::nullopt;
     }
@@ -62,9 +69,9 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
 
 }  // namespace
 
-TextBox::TextBox(std::u16string_view text, BoxAdmission admission, bool multiLine, Qt::Alignment alignment,
-                 QWidget* parent)
-    : QPlainTextEdit(DocumentTextOf(text), parent), admission_(std::move(admission)), multiLine_(multiLine) {
+TextBox::TextBox(std::u16string_view text, BoxAdmission admission, Qt::Alignment alignment, QWidget* parent)
+    : QPlainTextEdit(DocumentTextOf(text), parent), admission_(std::move(admission)), current_(text) {
+    BoxAccessible::Install();
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,9 +92,6 @@ TextBox::TextBox(std::u16string_view text, BoxAdmission admission, bool multiLin
     // textChanged comes once for a whole setPlainText, where the document's
     // own signal also reports the emptied text in between.
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int /*removed*/, int added) {
-        lastInsertion_ = {position, added};
-    });
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
         if (source_ == Source::Outside) {
             ++outsideSteps_;
@@ -99,12 +103,16 @@ Text TextBox::text() const {
     return UnitsOf(document()->toRawText());
 }
 
-void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
+void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
     const Text units = this->text();
     const QScopedValueRollback source(source_, Source::Box);
     QTextCursor changed(document());
+    // An answer joins the user's step; a put-back joins the refused change
+    // that it undoes, so the two make a step that changes nothing and undo
+    // passes over. Any other write leaves nothing to undo.
+    const bool joins = kind != WriteKind::Own && document()->availableUndoSteps() > 0;
     // Inside an edit block the cursor is placed without laying the line out.
-    if (joinsUserEdit) {
+    if (joins) {
         changed.joinPreviousEditBlock();
     } else {
         document()->setUndoRedoEnabled(false);
@@ -114,7 +122,7 @@ void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text
     changed.setPosition(DocumentPosition(units, to), QTextCursor::KeepAnchor);
     changed.insertText(DocumentTextOf(text));
     changed.endEditBlock();
-    if (!joinsUserEdit) {
+    if (!joins) {
         document()->setUndoRedoEnabled(true);
     }
 }
@@ -137,18 +145,39 @@ void TextBox::select(Selection selection) {
     }
 }
 
+bool TextBox::writeFromOutside(int from, int to, const QString& text) {
+    const Text units = this->text();
+    const auto length = static_cast<int>(document()->toRawText().size());
+    // A place outside the document stays outside the text, for Admit to refuse.
+    const auto unitAt = [&](int place) {
+        if (place < 0) {
+            return std::numeric_limits<std::size_t>::max();
+        }
+        return place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
+    };
+    const std::optional<TextEdit> edit =
+        admission_(units, EntryRoute::Outside, {unitAt(from), unitAt(to), UnitsOf(DocumentTextOf(text))});
+    if (!edit) {
+        return false;
+    }
+    {
+        const QScopedValueRollback source(source_, Source::Held);
+        QTextCursor cursor(document());
+        cursor.setPosition(DocumentPosition(units, edit->from));
+        cursor.setPosition(DocumentPosition(units, edit->to), QTextCursor::KeepAnchor);
+        cursor.insertText(DocumentTextOf(edit->inserted));
+    }
+    current_ = this->text();
+    reportLater();
+    return true;
+}
+
 void TextBox::keyPressEvent(QKeyEvent* event) {
     // Tab belongs to the focus chain; one that still gets here (with Ctrl or
     // Alt) is not typed either.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         event->ignore();
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!multiLine_) {
-            event->ignore();
-            return;
-        }
     }
     event->accept();
     if (IsUndo(*event) || IsRedo(*event)) {
@@ -164,8 +193,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
             apply(*edit);
         }
     } else {
-        // Moving, selecting, copying: nothing that puts text in.
-        const QScopedValueRollback source(source_, Source::Box);
+        // Moving, selecting, copying. A key that the document edits by on
+        // its own (Ctrl+K) is no route of the box's: what it changes is put
+        // to Admit as another program's write.
         QPlainTextEdit::keyPressEvent(event);
     }
 }
@@ -295,8 +325,12 @@ void TextBox::documentChanged() {
         return;
     }
     admitOutsideChange();
-    // A write from outside, such as a screen reader's replace, may come as a
-    // deletion and an insertion: its Change comes once, for the final text.
+    reportLater();
+}
+
+void TextBox::reportLater() {
+    // A write from outside may come as a deletion and an insertion: its
+    // Change comes once, for the final text.
     if (!reportPending_) {
         reportPending_ = true;
         QMetaObject::invokeMethod(
@@ -311,30 +345,40 @@ void TextBox::documentChanged() {
 }
 
 void TextBox::admitOutsideChange() {
-    // It is put to Admit here, where the document says what went in, and not
-    // against the text reported last: a replacement from outside comes as a
-    // deletion and then an insertion.
-    const QString document = this->document()->toRawText();
-    const Text units = UnitsOf(document);
-    const qsizetype at = std::clamp<qsizetype>(lastInsertion_.first, 0, document.size());
-    const qsizetype end = at + std::clamp<qsizetype>(lastInsertion_.second, 0, document.size() - at);
-    const std::size_t from = UnitPosition(units, static_cast<int>(at));
-    const std::size_t to = UnitPosition(units, static_cast<int>(end));
-    Text before = units;
-    before.erase(from, to - from);
-    const std::optional<TextEdit> edit =
-        admission_(before, EntryRoute::Outside, {from, from, units.substr(from, to - from)});
-    const std::size_t kept = std::min(edit ? edit->inserted.size() : 0, to - from);
-    if (kept == to - from) {
+    // Put to Admit against the text before this change, not against the text
+    // reported last: a replacement may come as a deletion and an insertion.
+    const Text before = std::exchange(current_, text());
+    const Text& now = current_;
+    const std::optional<TextEdit> edit = admission_(before, EntryRoute::Outside, DifferenceOf(before, now));
+    Text admitted = before;
+    if (edit) {
+        admitted.replace(edit->from, edit->to - edit->from, edit->inserted);
+    }
+    if (admitted == now) {
         return;
     }
+    // The change and its correction make one undo step, which brings back
+    // the text before it. A change that cleared the history leaves none.
+    const bool recorded = document()->availableUndoSteps() > 0;
+    const TextEdit correction = DifferenceOf(now, admitted);
     const QScopedValueRollback source(source_, Source::Held);
-    QTextCursor cut(this->document());
-    cut.joinPreviousEditBlock();
-    cut.setPosition(DocumentPosition(units, from + kept));
-    cut.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
-    cut.endEditBlock();
+    if (!recorded) {
+        document()->setUndoRedoEnabled(false);
+    }
+    QTextCursor cursor(document());
+    if (recorded) {
+        cursor.joinPreviousEditBlock();
+    } else {
+        cursor.beginEditBlock();
+    }
+    cursor.setPosition(DocumentPosition(now, correction.from));
+    cursor.setPosition(DocumentPosition(now, correction.to), QTextCursor::KeepAnchor);
+    cursor.insertText(DocumentTextOf(correction.inserted));
+    cursor.endEditBlock();
+    if (!recorded) {
+        document()->setUndoRedoEnabled(true);
+    }
+    current_ = text();
 }
 
 void TextBox::joinOutsideSteps() {
@@ -376,6 +420,8 @@ void TextBox::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         document()->setDefaultFont(DocumentFont(font(), shaped_));
+    } else if (event->type() == QEvent::ReadOnlyChange) {
+        emit readOnlyChanged(isReadOnly());
     }
 }
 
@@ -388,7 +434,8 @@ void TextBox::chooseShaping(const Text& text) {
 }
 
 void TextBox::report() {
-    const Text units = text();
-    chooseShaping(units);
+    current_ = text();
+    chooseShaping(current_);
+    const Text units = current_;  // the handlers may change the box again
     emit edited(units);
 }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -32,16 +31,19 @@ class TextBox final : public QPlainTextEdit {
 public:
     // Starts with `text`, the caret after it, as a plain text edit is made:
     // a first text raises no edited().
-    TextBox(std::u16string_view text, BoxAdmission admission, bool multiLine, Qt::Alignment alignment, QWidget* parent);
+    TextBox(std::u16string_view text, BoxAdmission admission, Qt::Alignment alignment, QWidget* parent);
 
     // The document's text, every line break as CR LF.
     [[nodiscard]] Text text() const;
-    // Replaces the units [from, to) of text(). With `joinsUserEdit` an undo
-    // takes it back together with the user's edit being handled; otherwise
-    // the undo history starts afresh.
-    void replace(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit);
+    // Replaces the units [from, to) of text(); `kind` says what it does to
+    // the undo history.
+    void replace(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind);
     [[nodiscard]] Selection selection() const;
     void select(Selection selection);
+    // Another program's or an assistive tool's write of the document's
+    // characters [from, to), put to Admit with the place it names; a place
+    // outside the text is refused. True when the box took it.
+    bool writeFromOutside(int from, int to, const QString& text);
 
 signals:
     // After every change of the document's text, by whatever route, with the
@@ -49,6 +51,8 @@ signals:
     void edited(const Text& text);
     // Each time the box takes the focus, even when it only comes back.
     void focusEntered();
+    // Another part of the process made the box read-only, or writable again.
+    void readOnlyChanged(bool readOnly);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,9 +67,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Who changes the document: someone outside, whose change is put to
-    // Admit after the fact and reported once for the final text; the box
-    // itself, which reports at once; or a step that reports once it is done.
+    // Who changes the document: a route the box does not know, whose change
+    // is put to Admit after the fact as another program's and reported once
+    // for the final text; the box itself, which reports at once; or a step
+    // that reports once it is done.
     enum class Source : std::uint8_t { Outside, Box, Held };
 
     // Every change of the document ends here, whatever made it.
@@ -76,10 +81,13 @@ private:
     void apply(const TextEdit& edit);
     // A deletion by a key, or a cut that also copies what it takes.
     void deleteBy(Deletion deletion, bool cut);
-    // Takes back what an outside change put in that does not fit.
+    // Turns a change that no route announced into what Admit answers for it
+    // as another program's write: the whole, cut to fit, or nothing.
     void admitOutsideChange();
-    // A write from outside that came as several changes (a screen reader's
-    // replace is a deletion and an insertion) becomes one undo step.
+    // Reports an outside write once, after whatever else it changes.
+    void reportLater();
+    // A write from outside that came as several changes (a deletion and an
+    // insertion) becomes one undo step.
     void joinOutsideSteps();
     void stepHistory(bool redo);
     // Lays the text out shaped only while it needs shaping.
@@ -87,12 +95,11 @@ private:
     void report();
 
     BoxAdmission admission_;
-    bool multiLine_;
     Source source_ = Source::Outside;
     bool reportPending_ = false;
     // The first text is laid out shaped, as the captions are: the unshaped
     // font engine is loaded at the first edit, not for the first frame.
     bool shaped_ = true;
-    int outsideSteps_ = 0;               // undo steps the outside write pending report made
-    std::pair<int, int> lastInsertion_;  // the last change's position and length in the document
+    int outsideSteps_ = 0;  // undo steps the outside write pending report made
+    Text current_;          // the document's text as last taken, every line break as CR LF
 };

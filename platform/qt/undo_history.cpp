@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 bool IsUndo(const QKeyEvent& event) {
     return event.matches(QKeySequence::Undo);
@@ -16,11 +17,21 @@ bool IsRedo(const QKeyEvent& event) {
 }
 
 bool StepHistory(QPlainTextEdit& edit, const BoxAdmission& admission, bool redo) {
-    const Text before = UnitsOf(edit.document()->toRawText());
-    redo ? edit.redo() : edit.undo();
-    const Text after = UnitsOf(edit.document()->toRawText());
-    if (!admission(before, EntryRoute::History, {0, before.size(), after})) {
-        redo ? edit.undo() : edit.redo();
+    QTextDocument& document = *edit.document();
+    const Text before = UnitsOf(document.toRawText());
+    // A write that the box refused left a step that changes nothing; it is
+    // passed over, so that the refusal leaves the user's steps as they were.
+    int steps = 0;
+    Text after = before;
+    while (after == before && (redo ? document.isRedoAvailable() : document.isUndoAvailable())) {
+        redo ? edit.redo() : edit.undo();
+        ++steps;
+        after = UnitsOf(document.toRawText());
+    }
+    if (after != before && !admission(before, EntryRoute::History, {0, before.size(), after})) {
+        for (; steps > 0; --steps) {
+            redo ? edit.undo() : edit.redo();
+        }
         return false;
     }
     return after != before;

@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -161,6 +162,18 @@ public:
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
     [[nodiscard]] Window Which() const override { return Window::Qt; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    // Through the accessible interface, as AT-SPI's insertion comes.
+    void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
+        const Text units = NativeText(box);
+        // A unit past the text stays past it in the document's count.
+        const std::size_t within = std::min(at, units.size());
+        const std::size_t breaks =
+            std::size_t(std::count(units.begin(), units.begin() + std::ptrdiff_t(within), u'\r'));
+        QAccessible::queryAccessibleInterface(edit(box))->editableTextInterface()->insertText(
+            int(at - breaks), QString::fromStdU16String(Text(text)));
+        QCoreApplication::processEvents();
+    }
 
 private:
     [[nodiscard]] QPlainTextEdit* edit(Box box) const {
@@ -181,8 +194,17 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
     QWindow* window = window_.form().windowHandle();
     const QString text = QString::fromStdU16String(Text(input));
     switch (act) {
+    case Act::ReadOnlyThenType:
+    case Act::ReadOnlyThenOutside:
+        edit(focus_)->setReadOnly(true);
+        if (act == Act::ReadOnlyThenOutside) {
+            WriteFromOutside(focus_, input);
+            break;
+        }
+        [[fallthrough]];
     case Act::Type:
     case Act::TypeThenUndo:
+    case Act::TypeThenUndoRedo:
         for (const std::u16string_view key : Keys(input)) {
             if (key == u"\r\n") {
                 QTest::keyClick(window, Qt::Key_Return);
@@ -191,9 +213,33 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
                                     Qt::NoModifier);
             }
         }
-        if (act == Act::TypeThenUndo) {
+        if (act == Act::TypeThenUndo || act == Act::TypeThenUndoRedo) {
             command(QKeySequence::Undo);
         }
+        if (act == Act::TypeThenUndoRedo) {
+            command(QKeySequence::Redo);
+        }
+        break;
+    case Act::Compose: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit(focus_), &commit);
+        break;
+    }
+    case Act::DeleteWordBackwards:
+        command(QKeySequence::DeleteStartOfWord);
+        break;
+    case Act::DeleteWordForwards:
+        command(QKeySequence::DeleteEndOfWord);
+        break;
+    case Act::OutsideInsert:
+        InsertFromOutside(focus_, NativeSelection(focus_).position, input);
+        break;
+    case Act::Undo:
+        command(QKeySequence::Undo);
+        break;
+    case Act::Redo:
+        command(QKeySequence::Redo);
         break;
     case Act::Paste:
         QApplication::clipboard()->setText(text);
@@ -210,8 +256,6 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         break;
     case Act::Cut:
         command(QKeySequence::Cut);
-        break;
-    default:  // the acts that Carries says this driver lacks
         break;
     }
 }
@@ -252,6 +296,11 @@ private slots:
     void selectedTextNeitherDragsNorTakesDrops();
     void accessibleWritesAreCutToWhatFits_data();
     void accessibleWritesAreCutToWhatFits();
+    void accessibleWritesTakeTheirPlaceAsGiven_data();
+    void accessibleWritesTakeTheirPlaceAsGiven();
+    void changesByUnknownRoutesArePutToAdmit_data();
+    void changesByUnknownRoutesArePutToAdmit();
+    void refusedWritesWhileAMessageIsOpenKeepTheHistory();
     void focusComesBackWithoutGotFocus();
     void decimalBeyondTheDoubleRangeGetsTheMessage();
     void inputMethodCommitRaisesChangeAndFits();
@@ -849,6 +898,144 @@ void QtWindowTest::accessibleWritesAreCutToWhatFits() {
     QAccessibleTextInterface* readable = accessible->textInterface();
     QCOMPARE(readable->characterCount(),
              qsizetype(QString(after).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).size()));
+}
+
+void QtWindowTest::accessibleWritesTakeTheirPlaceAsGiven_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("after");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("insert inside a pair goes after it") << emoji << "insert" << 1 << 0 << "1" << emoji + "1";
+    QTest::newRow("delete of a first half takes the pair") << emoji << "delete" << 0 << 1 << ""
+                                                           << "";
+    QTest::newRow("delete of a second half takes the pair") << "1" + emoji << "delete" << 2 << 3 << ""
+                                                            << "1";
+    QTest::newRow("insert past the end is refused") << "12"
+                                                    << "insert" << 3 << 0 << "3"
+                                                    << "12";
+    QTest::newRow("insert before the start is refused") << "12"
+                                                        << "insert" << -1 << 0 << "3"
+                                                        << "12";
+    QTest::newRow("replace past the end is refused") << "12"
+                                                     << "replace" << 0 << 3 << "3"
+                                                     << "12";
+    // AT-SPI's insertion pads its text with what lies past it up to the
+    // length its caller gave; a D-Bus string never holds a NUL.
+    QTest::newRow("padding after an insertion stays out")
+        << "1"
+        << "insert" << 1 << 0 << QStringLiteral("2") + QChar(u'\0') + QChar(u'\0') << "12";
+}
+
+void QtWindowTest::accessibleWritesTakeTheirPlaceAsGiven() {
+    QFETCH(QString, before);
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, written);
+    QFETCH(QString, after);
+    click(box(txtd(0)));
+    window_->runtime().SetText(txtd(1), before.toStdU16String());
+    QAccessibleEditableTextInterface* editable =
+        QAccessible::queryAccessibleInterface(box(txtd(1)))->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    if (operation == QLatin1String("insert")) {
+        editable->insertText(start, written);
+    } else if (operation == QLatin1String("replace")) {
+        editable->replaceText(start, end, written);
+    } else {
+        editable->deleteText(start, end);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(box(txtd(1))->toPlainText(), after);
+    QCOMPARE(text(txtd(1)), after);
+}
+
+void QtWindowTest::changesByUnknownRoutesArePutToAdmit_data() {
+    // Slots of the text edit that the box has no route for, as a plug-in or
+    // another part of Qt might call them.
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("insertPlainText, cut to fit") << QByteArray("insertPlainText") << "3456"
+                                                 << "123";
+    QTest::newRow("insertPlainText, a pair that does not fit") << QByteArray("insertPlainText") << "\U0001F600"
+                                                               << "12";
+    QTest::newRow("setPlainText, cut to fit") << QByteArray("setPlainText") << "20567"
+                                              << "205";
+    QTest::newRow("appendPlainText, a line break that does not fit") << QByteArray("appendPlainText") << "3"
+                                                                     << "12";
+    QTest::newRow("clear") << QByteArray("clear") << QString() << "";
+}
+
+void QtWindowTest::changesByUnknownRoutesArePutToAdmit() {
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, argument);
+    QFETCH(QString, after);
+    enter(txtd(1), QStringLiteral("12"));
+    const auto invoke = [&] {
+        if (argument.isNull()) {
+            QVERIFY(QMetaObject::invokeMethod(box(txtd(1)), slot.constData()));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(box(txtd(1)), slot.constData(), Q_ARG(QString, argument)));
+        }
+        QCoreApplication::processEvents();
+    };
+    // While a message is open nothing goes in, whatever the route.
+    bool written = false;
+    QTimer::singleShot(0, this, [&] {
+        invoke();
+        written = true;
+        window_->form().findChild<QMessageBox*>()->button(QMessageBox::Ok)->click();
+    });
+    window_->runtime().ShowMessage(u"Enter a number between 0 and 255.");
+    QVERIFY(written);
+    QCOMPARE(box(txtd(1))->toPlainText(), QStringLiteral("12"));
+    QCOMPARE(text(txtd(1)), QStringLiteral("12"));
+    log_.clear();
+    // A text past what fits would be out of range: its message is closed
+    // here, so that the test fails rather than waits.
+    int messages = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, this, [this, &messages] {
+        if (auto* message = window_->form().findChild<QMessageBox*>(); message != nullptr && message->isVisible()) {
+            ++messages;
+            message->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start(10);
+    invoke();
+    closer.stop();
+    QCOMPARE(messages, 0);
+    QCOMPARE(box(txtd(1))->toPlainText(), after);
+    QCOMPARE(text(txtd(1)), after);
+    QCOMPARE(log_.size(), after == QLatin1String("12") ? 0 : 2);
+}
+
+void QtWindowTest::refusedWritesWhileAMessageIsOpenKeepTheHistory() {
+    enter(txtd(1), QStringLiteral("12"));
+    bool written = false;
+    QTimer::singleShot(0, this, [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box(txtd(1)));
+        accessible->setText(QAccessible::Value, QStringLiteral("999"));
+        accessible->editableTextInterface()->insertText(0, QStringLiteral("3"));
+        accessible->editableTextInterface()->deleteText(0, 1);
+        QMetaObject::invokeMethod(box(txtd(1)), "insertPlainText", Q_ARG(QString, QStringLiteral("3")));
+        QMetaObject::invokeMethod(box(txtd(1)), "appendPlainText", Q_ARG(QString, QStringLiteral("3")));
+        QCoreApplication::processEvents();
+        written = true;
+        window_->form().findChild<QMessageBox*>()->button(QMessageBox::Ok)->click();
+    });
+    window_->runtime().ShowMessage(u"Enter a number between 0 and 255.");
+    QVERIFY(written);
+    QCOMPARE(text(txtd(1)), QStringLiteral("12"));
+    // The user's own step, as if nothing had been written.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(txtd(1)), QStringLiteral("255"));
+    press(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(text(txtd(1)), QStringLiteral("12"));
 }
 
 void QtWindowTest::focusComesBackWithoutGotFocus() {

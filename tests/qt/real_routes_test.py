@@ -299,8 +299,17 @@ def atspi_write(pid, name, method, text, offset):
                if frame.get_child_at_index(j).get_name() == name)
     if method == "set":
         box.set_text_contents(text)
-    else:
+    elif method == "insert":
         box.insert_text(offset, text, units(text))
+    elif method == "insert-long":
+        # A length that says more than the text holds.
+        box.insert_text(offset, text, units(text) + 8)
+    elif method == "delete":
+        box.delete_text(offset, offset + int(text))
+    elif method == "cut":
+        box.cut_text(offset, offset + int(text))
+    else:
+        sys.exit(f"no such write {method}")
 
 
 def find_frame(pid):
@@ -441,6 +450,11 @@ def atspi_writes(brenlo):
         ("insert text 12345 after a digit", "Green decimal", "2", "insert", "12345", 1, "212", None),
         ("set text contents 1e999", "Red decimal", "123", "set", "1e999", 0, "1e9", DECIMAL_MESSAGE),
         ("insert text 1e999 into an empty box", "Blue decimal", "", "insert", "1e999", 0, "1e9", DECIMAL_MESSAGE),
+        ("insert text inside a surrogate pair", "Red decimal", EMOJI, "insert", "1", 1, EMOJI + "1", None),
+        ("delete text of one half of a pair", "Red decimal", "1" + EMOJI, "delete", "1", 1, "1", None),
+        ("insert text past the end is refused", "Green decimal", "2", "insert", "1", 5, "2", None),
+        ("insert text before the start is refused", "Green decimal", "2", "insert", "1", -1, "2", None),
+        ("insert text with a length past its text", "Blue decimal", "", "insert-long", "12", 0, "12", None),
     ]
     results = []
     for label, name, before, method, written, offset, after, message in cases:
@@ -450,7 +464,7 @@ def atspi_writes(brenlo):
         if message:
             brenlo.expect({name: after}, repaint=False)
         else:
-            brenlo.expect({name: after, **brenlo.partner_follows(name, after)})
+            brenlo.expect({name: after, **brenlo.partner_follows(name, after)} if after != before else {})
             # Nothing to see before the write has returned, unless a message came.
             wait_until(lambda: writer.poll() is not None or brenlo.messages())
         problems = brenlo.verify(message)
@@ -464,6 +478,80 @@ def atspi_writes(brenlo):
         if problems:
             brenlo.restart()
     return results
+
+
+def destroy_window(window):
+    """Another X client's XDestroyWindow of the window."""
+    import ctypes
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no X display to destroy a window on")
+    xlib.XDestroyWindow(display, window)
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)
+
+
+def message_window(brenlo):
+    found = wait_until(lambda: [w for w in xdotool_search("--onlyvisible", "--pid", brenlo.process.pid)
+                                if w != brenlo.window])
+    return found[0] if found else None
+
+
+def message_destroyed(brenlo):
+    """The message's window destroyed by another program ends the message as
+    OK does: the window takes input again and its writes go in."""
+    problems = open_hex_message(brenlo)
+    dialog = message_window(brenlo)
+    if dialog is None:
+        return [("a destroyed message ends as OK", problems + ["no message window"])]
+    destroy_window(dialog)
+    if not wait_until(lambda: not brenlo.messages()):
+        problems.append("the message is still open")
+    brenlo.keys("BackSpace")
+    brenlo.type("A")
+    brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
+    return [("a destroyed message ends as OK", problems + brenlo.verify())]
+
+
+def main_window_destroyed(brenlo):
+    """The main window destroyed by another program ends Brenlo as a close
+    does, with a message open or not."""
+    results = []
+    for with_message in (False, True):
+        problems = open_hex_message(brenlo) if with_message else []
+        destroy_window(brenlo.window)
+        try:
+            code = brenlo.process.wait(timeout=DEADLINE)
+            if code != 0:
+                problems.append(f"exit code {code}")
+        except subprocess.TimeoutExpired:
+            problems.append("Brenlo still runs after its window was destroyed")
+        results.append((f"the main window destroyed {'with' if with_message else 'without'} a message open "
+                        "ends Brenlo with exit code 0", problems))
+        brenlo.restart()
+    return results
+
+
+def atspi_cut_while_message_open(brenlo):
+    """Nothing changes while a message is open, the clipboard included."""
+    brenlo.enter("Red decimal", "12")
+    copy_to_clipboard("kept")
+    problems = open_hex_message(brenlo)
+    problems += run_atspi_write(brenlo, "Red decimal", "cut", "2")
+    held = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                          timeout=DEADLINE).stdout
+    if held != b"kept":
+        problems.append(f"the clipboard holds {held!r}")
+    if not brenlo.close_message():
+        problems.append("the message did not close")
+    return [("AT-SPI: a cut while a message is open changes neither the box nor the clipboard",
+             problems + brenlo.verify())]
 
 
 def run_atspi_write(brenlo, name, method, text, offset=0):
@@ -705,8 +793,9 @@ def closing_with_a_message(brenlo):
     return [("closing the window while a message is open ends Brenlo with exit code 0", problems)]
 
 
-ROUTES = [key_presses, pastes, drags, atspi_writes, atspi_undo, swatch_speaks, frames_whole_at_densities, focus_returns,
-          message_keeps_the_keys, click_while_message_open, undo, closing_with_a_message]
+ROUTES = [key_presses, pastes, drags, atspi_writes, atspi_undo, atspi_cut_while_message_open, swatch_speaks,
+          frames_whole_at_densities, focus_returns, message_keeps_the_keys, click_while_message_open, undo,
+          closing_with_a_message, message_destroyed, main_window_destroyed]
 # The routes that a window manager changes, run again under one.
 WINDOW_MANAGER_ROUTES = [message_keeps_the_keys, click_while_message_open]
 WINDOW_MANAGER = os.environ.get("BRENLO_WINDOW_MANAGER")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Brenlo's own executable on a fresh X server (Xvfb, no window manager): the
 # title and client size as X reads them, command-line arguments that change
-# nothing, WM_DELETE_WINDOW ending it with exit code 0, and no display.
+# nothing, WM_DELETE_WINDOW ending it with exit code 0, no display or no such
+# platform at start, and the display lost while it runs.
 # Usage: real_window_test.sh BRENLO CLOSE_WINDOW_SCRIPT
 set -euo pipefail
 
@@ -87,6 +88,27 @@ no_display() {
 no_display 'Brenlo: cannot open display (DISPLAY is not set)' -u DISPLAY -u WAYLAND_DISPLAY
 no_display 'Brenlo: cannot open display ":9999"' DISPLAY=:9999
 
+# A platform that is not installed, with a display that works: said as such.
+said=$(cd "$work" && QT_QPA_PLATFORM=nosuch "$brenlo" 2>&1) && status=0 || status=$?
+[[ $status -eq 1 && $said == 'Brenlo: no Qt platform "nosuch" (QT_QPA_PLATFORM); installed: '*xcb* &&
+    $said != *$'\n'* ]] || fail "with QT_QPA_PLATFORM=nosuch: exit status $status, said: $said"
+
 differing=$(compare -metric AE "$work/plain.png" "$work/with-arguments.png" null: 2>&1) || true
 [[ $differing == 0 ]] || fail "the window differs with arguments: $differing pixels"
+
+# The display lost while the window runs: one line of Brenlo's and status 1
+# (with a runtime folder, of which Qt would otherwise say a word at start).
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime "$brenlo" 2>"$work/lost.log" &
+brenlo_pid=$!
+window=$(wait_for_window "$brenlo_pid") || fail "no window before the display was lost"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+status=0
+wait "$brenlo_pid" || status=$?
+brenlo_pid=
+said=$(cat "$work/lost.log")
+[[ $status -eq 1 && $said == "Brenlo: lost the connection to display \"$DISPLAY\"" ]] ||
+    fail "display lost: exit status $status, said: $said"
 echo "real window: title, size, arguments and closing as expected"

@@ -1,0 +1,203 @@
+// A text box's accessibility interface on Qt: reading as Qt's own does,
+// every write put to the box as another program's.
+#include "box_accessible.h"
+
+#include "text_box.h"
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(TextBox::staticMetaObject.className()) && object != nullptr) {
+        return new BoxAccessible(static_cast<TextBox*>(object));
+    }
+    return nullptr;
+}
+
+// AT-SPI's cut copies the text to the clipboard after it asked for the
+// deletion, whether the box took it or not. A cut the box refused gives the
+// clipboard back what it held.
+void KeepClipboardAfterRefusedCut() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* held = clipboard->mimeData();
+    auto kept = std::make_shared<QMimeData>();
+    if (held != nullptr) {
+        for (const QString& format : held->formats()) {
+            kept->setData(format, held->data(format));
+        }
+    }
+    QTimer::singleShot(0, clipboard, [clipboard, kept] {
+        const QMimeData* now = clipboard->mimeData();
+        const bool same = now != nullptr && now->formats() == kept->formats() &&
+                          std::all_of(kept->formats().cbegin(), kept->formats().cend(),
+                                      [&](const QString& format) { return now->data(format) == kept->data(format); });
+        if (!same) {
+            auto* restored = new QMimeData;
+            for (const QString& format : kept->formats()) {
+                restored->setData(format, kept->data(format));
+            }
+            clipboard->setMimeData(restored);
+        }
+    });
+}
+
+}  // namespace
+
+BoxAccessible::BoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+void BoxAccessible::Install() {
+    static const bool installed = (QAccessible::installFactory(&Factory), true);
+    Q_UNUSED(installed);
+}
+
+TextBox& BoxAccessible::box() const {
+    return *static_cast<TextBox*>(widget());
+}
+
+void* BoxAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
+    if (type == QAccessible::EditableTextInterface) {
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State BoxAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.selectableText = true;
+    state.multiLine = true;
+    return state;
+}
+
+QString BoxAccessible::text(QAccessible::Text kind) const {
+    if (kind == QAccessible::Value) {
+        return box().toPlainText();
+    }
+    return QAccessibleWidget::text(kind);
+}
+
+void BoxAccessible::setText(QAccessible::Text kind, const QString& text) {
+    if (kind == QAccessible::Value) {
+        replaceText(0, characterCount(), text);
+    } else {
+        QAccessibleWidget::setText(kind, text);
+    }
+}
+
+void BoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    const QTextCursor cursor = box().textCursor();
+    *startOffset = selectionIndex == 0 && cursor.hasSelection() ? cursor.selectionStart() : 0;
+    *endOffset = selectionIndex == 0 && cursor.hasSelection() ? cursor.selectionEnd() : 0;
+}
+
+int BoxAccessible::selectionCount() const {
+    return box().textCursor().hasSelection() ? 1 : 0;
+}
+
+void BoxAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+void BoxAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex == 0) {
+        QTextCursor cursor = box().textCursor();
+        cursor.clearSelection();
+        box().setTextCursor(cursor);
+    }
+}
+
+void BoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    const int count = characterCount();
+    if (selectionIndex != 0 || startOffset < 0 || endOffset < 0 || startOffset > count || endOffset > count) {
+        return;
+    }
+    QTextCursor cursor = box().textCursor();
+    cursor.setPosition(startOffset);
+    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    box().setTextCursor(cursor);
+}
+
+int BoxAccessible::cursorPosition() const {
+    return box().textCursor().position();
+}
+
+void BoxAccessible::setCursorPosition(int position) {
+    setSelection(0, position, position);
+}
+
+QString BoxAccessible::text(int startOffset, int endOffset) const {
+    const QString all = box().document()->toRawText();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int BoxAccessible::characterCount() const {
+    return static_cast<int>(box().document()->toRawText().size());
+}
+
+QRect BoxAccessible::characterRect(int offset) const {
+    const QString all = box().document()->toRawText();
+    if (offset < 0 || offset > all.size()) {
+        return {};
+    }
+    QTextCursor cursor(box().document());
+    cursor.setPosition(offset);
+    QRect rect = box().cursorRect(cursor);
+    const QString character = offset < all.size() ? all.mid(offset, 1) : QString();
+    rect.setWidth(std::max(1, QFontMetrics(box().font()).horizontalAdvance(character)));
+    rect.moveTopLeft(box().viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
+int BoxAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint inside = box().viewport()->mapFromGlobal(point);
+    if (!box().viewport()->rect().contains(inside)) {
+        return -1;
+    }
+    return box().cursorForPosition(inside).position();
+}
+
+void BoxAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    setSelection(0, startIndex, endIndex);
+    box().ensureCursorVisible();
+}
+
+QString BoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    // One run of one font: no attribute differs within the text.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+void BoxAccessible::deleteText(int startOffset, int endOffset) {
+    if (!box().writeFromOutside(startOffset, endOffset, QString())) {
+        KeepClipboardAfterRefusedCut();
+    }
+}
+
+void BoxAccessible::insertText(int offset, const QString& text) {
+    // A D-Bus string holds no NUL: one here is Qt's padding of an AT-SPI
+    // insertion whose length said more than its text, and the text ends there.
+    box().writeFromOutside(offset, offset, text.left(text.indexOf(QChar(u'\0'))));
+}
+
+void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    box().writeFromOutside(startOffset, endOffset, text);
+}
