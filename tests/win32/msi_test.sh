@@ -91,7 +91,7 @@ entries() {
 # product's own key names.
 product_icon() {
     "$wine" reg query "HKLM\\Software\\Classes\\Installer\\Products\\$(squished "$product_code")" /v ProductIcon |
-        tr -d '\r' | sed -n 's/^ *ProductIcon *REG_SZ *//p'
+        tr -d '\r' | sed -n 's/^ *ProductIcon *REG_SZ *//p' || true
 }
 # A Windows path as this machine's.
 unix_path() { echo "$drive_c$(sed 's/^C://; s/\\/\//g' <<<"$1")"; }
