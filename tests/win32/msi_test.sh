@@ -185,7 +185,7 @@ wait_for_brenlo >/dev/null || fail "the bare Brenlo.exe shows no window"
 import -window "$(xdotool search --name '^Color and hex conversion demo$' | head -1)" bare.png
 bare_report=$(window_report)
 close_brenlo
-"$wine" start /unix "${links[0]:-/dev/null}" >/dev/null 2>&1
+"$wine" start /unix "${links[0]:-/dev/null}" >/dev/null 2>&1 || true
 window=$(wait_for_brenlo) || true
 check "the shortcut starts Brenlo" test -n "$window"
 installed_report=$(window_report)
@@ -233,14 +233,16 @@ check "the newer version installs over it ($status)" test "$status" -eq 0
 "$wine" msiexec /i "$package" /qb /l*v downgrade.log &
 installer_pid=$!
 message=$(msiinfo export "$package" LaunchCondition | tr -d '\r' | sed -n 's/^NOT WIX_DOWNGRADE_DETECTED\t//p')
-dialog=""
+# The progress dialog comes first: wait for the one with the message.
+title=""
 for _ in $(seq 120); do
-    dialog=$("$wine" "$probe_exe" dialog 2>/dev/null | tr -d '\r') && break
+    title=$("$wine" "$probe_exe" dialogs 2>/dev/null | tr -d '\r' | awk -v text="message text \"$message\"" '
+        /^message title / { title = substr($0, 16, length($0) - 16) } $0 == text { print title; exit }')
+    [[ -n $title ]] && break
     kill -0 "$installer_pid" 2>/dev/null || break
     sleep 0.5
 done
-check "installing $version then shows the message \"$message\"" grep -qxF "message text \"$message\"" <<<"$dialog"
-title=$(sed -n 's/^message title "\(.*\)"$/\1/p' <<<"$dialog")
+check "installing $version then shows the message \"$message\"" test -n "$title"
 if [[ -n $title ]]; then
     xdotool windowfocus --sync "$(xdotool search --name "^$title\$" | head -1)" key Return
 fi

@@ -23,8 +23,8 @@
 //                       address or one nobody can read
 //   accessible          also reports each control's name, description and value
 //                       as a screen reader gets them through Active Accessibility
-//   dialog              reports, instead, any program's dialog as it reports a
-//                       message box (exit code 1 while there is none)
+//   dialogs             reports, instead, every program's visible dialog as it
+//                       reports a message box (exit code 1 while there is none)
 #include <windows.h>
 
 #include <oleacc.h>
@@ -198,6 +198,14 @@ void ReportDialog(HWND dialog) {
                 Quoted(TextOf(dialog)).c_str(), texts.c_str(), buttons.c_str(), icon ? "yes" : "no");
 }
 
+BOOL CALLBACK ReportIfDialog(HWND hwnd, LPARAM lParam) {
+    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+        ReportDialog(hwnd);
+        ++*reinterpret_cast<int*>(lParam);
+    }
+    return TRUE;
+}
+
 void ReportMessageBox(HWND form) {
     MessageSearch search{form, nullptr};
     EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
@@ -304,15 +312,11 @@ int wmain(int argc, wchar_t** argv) {
         argv += 2;
         argc -= 2;
     }
-    // Another program's dialog, such as an installer's message.
-    if (argc == 2 && std::wstring(argv[1]) == L"dialog") {
-        HWND dialog = FindWindowW(L"#32770", nullptr);
-        if (dialog == nullptr) {
-            std::printf("message none\n");
-            return 1;
-        }
-        ReportDialog(dialog);
-        return 0;
+    // Other programs' dialogs, such as an installer's progress and message.
+    if (argc == 2 && std::wstring(argv[1]) == L"dialogs") {
+        int found = 0;
+        EnumWindows(ReportIfDialog, reinterpret_cast<LPARAM>(&found));
+        return found > 0 ? 0 : 1;
     }
     HWND form = FindWindowW(nullptr, kCaption);
     if (form == nullptr) {
