@@ -237,7 +237,7 @@ message=$(msiinfo export "$package" LaunchCondition | tr -d '\r' | sed -n 's/^NO
 title=""
 for _ in $(seq 120); do
     title=$("$wine" "$probe_exe" dialogs 2>/dev/null | tr -d '\r' | awk -v text="message text \"$message\"" '
-        /^message title / { title = substr($0, 16, length($0) - 16) } $0 == text { print title; exit }')
+        /^message title / { title = substr($0, 16, length($0) - 16) } $0 == text { print title; exit }' || true)
     [[ -n $title ]] && break
     kill -0 "$installer_pid" 2>/dev/null || break
     sleep 0.5
