@@ -127,7 +127,7 @@ snapshot() {
 # may stand elsewhere.
 window_report() {
     "$wine" "$probe_exe" 2>/dev/null | tr -d '\r' | grep -v -e '^window at ' -e '^centre ' |
-        sed 's/^\(inside [^ ]* [0-9]* [0-9]*\) .*/\1/'
+        sed 's/^\(inside [^ ]* [0-9]* [0-9]*\) .*/\1/' || true
 }
 # Waits up to a minute for a Brenlo window; prints its X window.
 wait_for_brenlo() {
