@@ -181,8 +181,10 @@ check "with the icon group's icon ($entry_icon)" cmp -s "$(unix_path "$entry_ico
 
 echo "== the program from its shortcut, beside the bare exe"
 "$wine" start /unix "$bare_exe" >/dev/null 2>&1
-wait_for_brenlo >/dev/null || fail "the bare Brenlo.exe shows no window"
-import -window "$(xdotool search --name '^Color and hex conversion demo$' | head -1)" bare.png
+# import without a window would wait for a click: no window, no picture.
+picture() { if [[ -n $1 ]]; then import -window "$1" "$2"; else : >"$2"; fi; }
+bare_window=$(wait_for_brenlo) || fail "the bare Brenlo.exe shows no window"
+picture "$bare_window" bare.png
 bare_report=$(window_report)
 close_brenlo
 "$wine" start /unix "${links[0]:-/dev/null}" >/dev/null 2>&1 || true
@@ -191,7 +193,7 @@ check "the shortcut starts Brenlo" test -n "$window"
 installed_report=$(window_report)
 check "its window reports as the bare exe's" test "$installed_report" = "$bare_report"
 [[ $installed_report == "$bare_report" ]] || diff <(echo "$bare_report") <(echo "$installed_report") || true
-import -window "$window" installed.png
+picture "$window" installed.png
 differing=$(compare -metric AE bare.png installed.png null: 2>&1 || true)
 check "and looks the same, pixel for pixel ($differing differ)" test "$differing" = 0
 pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
