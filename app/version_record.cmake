@@ -33,3 +33,7 @@ set(BRENLO_ORIGINAL_FILENAME "Brenlo.exe")
 
 # Linux identity
 set(BRENLO_APP_ID "org.brenlo.Brenlo")
+
+# Windows installer identity: every version of the x86 and the x64 package
+# shares this code, by which an upgrade finds what it replaces. Never change it.
+set(BRENLO_MSI_UPGRADE_CODE "2A631A07-6488-4E01-823D-26F267015A52")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the current commit twice, from two fresh clones whose paths differ in
 # length, and checks that the release Brenlo, the 32-bit Brenlo.exe, the
-# Debian package and the page Brenlo.html come out bit for bit the same, and that the release Brenlo is
-# hardened. Only committed work is built.
+# Debian package, the x86 and x64 Windows installers and the page Brenlo.html
+# come out bit for bit the same, and that the release Brenlo is hardened. Only committed work is built.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -24,12 +24,14 @@ build_once() {
             cmake --preset release
             cmake --build --preset release --target deb
             cmake --preset win32
-            cmake --build --preset win32 --target Brenlo
+            cmake --build --preset win32 --target Brenlo msi
+            cmake --preset win64
+            cmake --build --preset win64 --target msi
             cmake --preset web
             cmake --build --preset web --target Brenlo
         } >"$tree.log" 2>&1 || { tail -n 30 "$tree.log" >&2; exit 1; }
         sha256sum build-release/app/Brenlo build-release/packages/*.deb build-win32/app/Brenlo.exe \
-            build-web/app/Brenlo.html
+            build-win32/packages/*.msi build-win64/packages/*.msi build-web/app/Brenlo.html
     )
 }
 
@@ -49,8 +51,8 @@ if [[ $first_sums != "$second_sums" ]]; then
     diff <(echo "$first_sums") <(echo "$second_sums") || true
     exit 1
 fi
-[[ $(wc -l <<<"$first_sums") -eq 4 ]] || { echo "check-reproducible: expected four files"; exit 1; }
-echo "check-reproducible: Brenlo, Brenlo.exe, the package and Brenlo.html are identical in both builds"
+[[ $(wc -l <<<"$first_sums") -eq 6 ]] || { echo "check-reproducible: expected six files"; exit 1; }
+echo "check-reproducible: Brenlo, Brenlo.exe, the package, the two installers and Brenlo.html are identical in both builds"
 
 echo "== hardening of the release build"
 bash scripts/check-hardening.sh "$first/build-release" "$first/build-release/app/Brenlo"

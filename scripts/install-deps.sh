@@ -26,6 +26,9 @@ packages=(
   # the Windows build and its tests (xclip, above, fills the clipboard that the wine window pastes from)
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 icoutils
+  # the Windows installers: wixl builds them, msitools sets their package code and dates, faketime fixes
+  # the clock wixl reads
+  wixl msitools faketime
   # the page in the browser: the WebAssembly compiler, and Chromium driven headless through WebDriver
   emscripten chromium chromium-driver python3-selenium
   # the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest (scripts/test-guest32.sh)

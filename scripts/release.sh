@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the release into dist/: the Debian package, the 32-bit Brenlo.exe, a
-# zip for Windows (Brenlo.exe, LICENSE, README.txt), the page Brenlo.html and
-# SHA256SUMS. Dates come
+# zip for Windows (Brenlo.exe, LICENSE, README.txt), the Windows installers
+# for x86 and x64, the page Brenlo.html and SHA256SUMS. Dates come
 # from the last commit (SOURCE_DATE_EPOCH), so every file repeats bit for bit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,16 +14,19 @@ export SOURCE_DATE_EPOCH
 echo "== build Brenlo $BRENLO_VERSION and its package"
 cmake --preset release
 cmake --build --preset release --target deb
-echo "== build Brenlo.exe"
+echo "== build Brenlo.exe and the installers"
 cmake --preset win32
-cmake --build --preset win32 --target Brenlo
+cmake --build --preset win32 --target Brenlo msi
+cmake --preset win64
+cmake --build --preset win64 --target msi
 echo "== build Brenlo.html"
 cmake --preset web
 cmake --build --preset web --target Brenlo
 
 rm -rf dist
 mkdir dist
-cp build-release/packages/brenlo_"$BRENLO_VERSION"-*.deb build-win32/app/Brenlo.exe build-web/app/Brenlo.html dist/
+cp build-release/packages/brenlo_"$BRENLO_VERSION"-*.deb build-win32/app/Brenlo.exe build-web/app/Brenlo.html \
+    build-win32/packages/Brenlo-"$BRENLO_VERSION"-x86.msi build-win64/packages/Brenlo-"$BRENLO_VERSION"-x64.msi dist/
 
 # The zip: Windows text files end their lines with CR LF.
 zip_root=$(mktemp -d)
@@ -49,6 +52,6 @@ zip_file=$PWD/dist/Brenlo-$BRENLO_VERSION-win32.zip
 # -X leaves out owners and extra dates; TZ=UTC, since zip stores local time.
 (cd "$zip_root" && TZ=UTC zip -X -q "$zip_file" Brenlo.exe LICENSE README.txt)
 
-(cd dist && sha256sum -- *.deb Brenlo.exe *.zip Brenlo.html >SHA256SUMS && sha256sum -c SHA256SUMS)
+(cd dist && sha256sum -- *.deb Brenlo.exe *.zip *.msi Brenlo.html >SHA256SUMS && sha256sum -c SHA256SUMS)
 echo "== dist/"
 ls -l dist

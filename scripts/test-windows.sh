@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Brenlo.exe for 32- and 64-bit Windows and runs its tests: the 32-bit
-# executable's structure, and under wine64 the 64-bit window and suites.
+# Builds Brenlo.exe and its installer for 32- and 64-bit Windows and runs
+# their tests: the 32-bit executable's structure, and under wine64 the 64-bit
+# window and suites and the x64 installer's install, upgrade and removal.
 # Expects scripts/install-deps.sh to have run (scripts/test.sh runs it first).
 # Exits with 77 after the 32-bit checks where wine64 is missing.
 set -euo pipefail

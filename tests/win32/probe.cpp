@@ -23,6 +23,8 @@
 //                       address or one nobody can read
 //   accessible          also reports each control's name, description and value
 //                       as a screen reader gets them through Active Accessibility
+//   dialogs             reports, instead, every program's visible dialog as it
+//                       reports a message box (exit code 1 while there is none)
 #include <windows.h>
 
 #include <oleacc.h>
@@ -175,17 +177,11 @@ BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
-void ReportMessageBox(HWND form) {
-    MessageSearch search{form, nullptr};
-    EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
-        std::printf("message none\n");
-        return;
-    }
+void ReportDialog(HWND dialog) {
     std::string texts;
     std::string buttons;
     bool icon = false;
-    for (HWND child = GetWindow(search.found, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child)) {
             continue;
         }
@@ -199,7 +195,25 @@ void ReportMessageBox(HWND form) {
         }
     }
     std::printf("message title %s\nmessage text%s\nmessage buttons%s\nmessage icon %s\n",
-                Quoted(TextOf(search.found)).c_str(), texts.c_str(), buttons.c_str(), icon ? "yes" : "no");
+                Quoted(TextOf(dialog)).c_str(), texts.c_str(), buttons.c_str(), icon ? "yes" : "no");
+}
+
+BOOL CALLBACK ReportIfDialog(HWND hwnd, LPARAM lParam) {
+    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770") {
+        ReportDialog(hwnd);
+        ++*reinterpret_cast<int*>(lParam);
+    }
+    return TRUE;
+}
+
+void ReportMessageBox(HWND form) {
+    MessageSearch search{form, nullptr};
+    EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        std::printf("message none\n");
+        return;
+    }
+    ReportDialog(search.found);
 }
 
 }  // namespace
@@ -297,6 +311,12 @@ int wmain(int argc, wchar_t** argv) {
         dotsPerInch = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
         argv += 2;
         argc -= 2;
+    }
+    // Other programs' dialogs, such as an installer's progress and message.
+    if (argc == 2 && std::wstring(argv[1]) == L"dialogs") {
+        int found = 0;
+        EnumWindows(ReportIfDialog, reinterpret_cast<LPARAM>(&found));
+        return found > 0 ? 0 : 1;
     }
     HWND form = FindWindowW(nullptr, kCaption);
     if (form == nullptr) {
