@@ -346,7 +346,9 @@ TEST_F(Win32WindowTest, ALimitSetByAnotherProgramChangesNothing) {
         for (const auto& [route, run] : routes) {
             const auto start = std::chrono::steady_clock::now();
             run(box);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << route;
+            // A bound that catches a cut unit by unit (thousands of round
+            // trips), loose enough for the emulated 32-bit guest under load.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << route;
             EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"999") << route;
         }
     }
