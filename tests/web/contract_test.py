@@ -1,4 +1,5 @@
-"""The contract suite's table (tests/contract/) in a real headless Chromium.
+"""The contract suite's table (tests/contract/) in a real headless browser
+(Chromium or Firefox, BRENLO_BROWSER).
 Each case writes a box's first text through the window's code, selects in
 the text area, carries out its route as a user, a program or an assistive
 tool would, and reads the result from the text area (each LF a CR LF) and
@@ -10,9 +11,7 @@ import json
 import sys
 import unittest
 
-from selenium.webdriver.common.keys import Keys
-
-from page_session import Page, start_chromium, stop_chromium, window_description
+from page_session import Page, open_browser, window_description
 
 HTML, DESCRIBE = sys.argv[1:3]
 # Act in route_cases.h, by value.
@@ -62,12 +61,12 @@ class WebDriver:
         self.page = page
 
     def call(self, name, return_type, arguments):
-        return self.page.driver.execute_script(
+        return self.page.script(
             "return Module.ccall(arguments[0], arguments[1], arguments[2].map(() => 'number'), arguments[2]);",
             name, return_type, arguments)
 
     def set_text(self, box, units):
-        self.page.driver.execute_script(
+        self.page.script(
             "const units = arguments[2], ptr = _malloc(units.length * 2 + 2);"
             "units.forEach((unit, i) => { HEAPU16[(ptr >> 1) + i] = unit; });"
             "Module.ccall('brenlo_contract_set_text', null, ['number', 'number', 'number', 'number'],"
@@ -83,27 +82,28 @@ class WebDriver:
         self.page.click(box)
         units = self.native_text(box)
         anchor, position = (page_position(units, unit) for unit in selection)
-        self.page.driver.execute_script(
-            "arguments[0].setSelectionRange(arguments[1], arguments[2], arguments[3]);", self.page.element(box),
-            min(anchor, position), max(anchor, position), "backward" if position < anchor else "forward")
+        self.page.script(
+            "control(arguments[0]).setSelectionRange(arguments[1], arguments[2], arguments[3]);",
+            self.page.place(box), min(anchor, position), max(anchor, position),
+            "backward" if position < anchor else "forward")
 
     def native_selection(self, box):
-        start, end, backward = self.page.driver.execute_script(
-            "const e = arguments[0]; return [e.selectionStart, e.selectionEnd, e.selectionDirection === 'backward'];",
-            self.page.element(box))
+        start, end, backward = self.page.script(
+            "const e = control(arguments[0]);"
+            " return [e.selectionStart, e.selectionEnd, e.selectionDirection === 'backward'];", self.page.place(box))
         units = self.native_text(box)
         start, end = unit_position(units, start), unit_position(units, end)
         return [end, start] if backward else [start, end]
 
     def leave_and_come_back(self, box):
-        self.page.driver.execute_script("const e = arguments[0]; e.blur(); e.focus();", self.page.element(box))
+        self.page.script("const e = control(arguments[0]); e.blur(); e.focus();", self.page.place(box))
         self.page.settle()
 
     def type_key(self, key):
         if key == [13, 10]:
-            self.page.keys(Keys.ENTER)
-        elif len(key) == 2:
-            self.page.insert_text(text_of(key))  # no key types a character outside the BMP: an input method does
+            self.page.keys("Enter")
+        elif len(key) == 2 and self.page.browser.name == "Chromium":
+            self.page.insert_text(text_of(key))  # no WebDriver key types a character outside the BMP in Chromium
         else:
             self.page.keys(text_of(key))
 
@@ -113,22 +113,22 @@ class WebDriver:
             for key in keys_of(units):
                 self.type_key(key)
             if act == TYPE_THEN_UNDO:
-                self.page.chord(Keys.CONTROL, "z")
+                self.page.chord("Control", "z")
         elif act == PASTE:
             self.page.paste(text)
         elif act == OUTSIDE:
             # What a screen reader's or another program's write amounts to in the page: a new value and an
             # input event that no beforeinput announced.
-            self.page.driver.execute_script(
-                "const e = arguments[0]; e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
-                self.page.element(box), text)
+            self.page.script(
+                "const e = control(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
+                self.page.place(box), text)
             self.page.settle()
         elif act == BACKSPACE:
-            self.page.keys(Keys.BACKSPACE)
+            self.page.keys("Backspace")
         elif act == DELETE:
-            self.page.keys(Keys.DELETE)
+            self.page.keys("Delete")
         elif act == CUT:
-            self.page.chord(Keys.CONTROL, "x")
+            self.page.chord("Control", "x")
 
 
 def shown(units):
@@ -138,15 +138,15 @@ def shown(units):
 class Contract(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.chromium = start_chromium()
-        cls.page = Page(cls.chromium, HTML, window_description(DESCRIBE))
+        cls.browser = open_browser()
+        cls.page = Page(cls.browser, HTML, window_description(DESCRIBE))
         cls.page.load()
         cls.driver = WebDriver(cls.page)
         cls.table = json.loads(cls.driver.call("brenlo_contract_table", "string", []))
 
     @classmethod
     def tearDownClass(cls):
-        stop_chromium(cls.chromium)
+        cls.browser.quit()
 
     def prepare(self, case):
         self.page.load()
@@ -175,7 +175,7 @@ class Contract(unittest.TestCase):
                 failures = self.failures(case, case["after"], self.driver.report(case["box"]))
                 passed += not failures
                 self.assertEqual(failures, [])
-        print("\nroute cases passed in Chromium: %d of %d" % (passed, len(self.table["routes"])), file=sys.stderr)
+        print("\nroute cases passed in %s: %d of %d" % (self.browser.name, passed, len(self.table["routes"])), file=sys.stderr)
 
     def test_writes(self):
         passed = 0
@@ -189,7 +189,7 @@ class Contract(unittest.TestCase):
                     failures.append("selection: expected %s, got %s" % (case["selectionAfter"], selection))
                 passed += not failures
                 self.assertEqual(failures, [])
-        print("\nwrite cases passed in Chromium: %d of %d" % (passed, len(self.table["writes"])), file=sys.stderr)
+        print("\nwrite cases passed in %s: %d of %d" % (self.browser.name, passed, len(self.table["writes"])), file=sys.stderr)
 
     def test_got_focus_only_when_the_focus_enters(self):
         self.page.load()
