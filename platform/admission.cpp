@@ -40,13 +40,91 @@ void KeepFirstLine(Text& inserted) {
     inserted.resize(std::min(inserted.find_first_of(u"\r\n"), inserted.size()));
 }
 
+bool IsHigh(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLow(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Halves that make no pair, such as a low half before its high one, are no
+// characters: they are left out.
+void DropLoneHalves(Text& inserted) {
+    Text kept;
+    for (std::size_t at = 0; at < inserted.size(); ++at) {
+        if (IsHigh(inserted[at]) && at + 1 < inserted.size() && IsLow(inserted[at + 1])) {
+            kept += inserted.substr(at++, 2);
+        } else if (!IsHigh(inserted[at]) && !IsLow(inserted[at])) {
+            kept += inserted[at];
+        }
+    }
+    inserted = std::move(kept);
+}
+
+bool IsBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
+}
+
+// The text a route brings, as a box may take it: nothing for a deletion; a
+// paste or a commit up to a NUL, as the clipboards end a text; no lone
+// halves; every line break as CR LF, and none in a box of one line. No
+// value: the route brings a line break into a box of one line by a key.
+std::optional<Text> Offered(BoxRules box, EntryRoute route, Text inserted) {
+    if (route == EntryRoute::Deleted) {
+        return Text();
+    }
+    if (route == EntryRoute::History) {
+        return inserted;  // a text the box held before, whatever put it there
+    }
+    if (route == EntryRoute::Pasted || route == EntryRoute::Composed) {
+        inserted.resize(std::min(inserted.find(u'\0'), inserted.size()));
+    }
+    DropLoneHalves(inserted);
+    if (inserted.find_first_of(u"\r\n") == Text::npos) {
+        return inserted;
+    }
+    if (!box.multiLine && route == EntryRoute::Typed) {
+        return std::nullopt;  // Enter in a box of one line types nothing, even over a selection
+    }
+    inserted = WithCrLfLineBreaks(inserted);
+    if (!box.multiLine) {
+        KeepFirstLine(inserted);
+    }
+    return inserted;
+}
+
 }  // namespace
 
 TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_t to, Deletion deletion) {
-    if (from == to && deletion == Deletion::Backwards) {
+    if (from != to) {
+        return {from, to, {}};
+    }
+    switch (deletion) {
+    case Deletion::Backwards:
         from -= std::min<std::size_t>(from, 1);
-    } else if (from == to && deletion == Deletion::Forwards) {
+        break;
+    case Deletion::Forwards:
         to = std::min(to + 1, text.size());
+        break;
+    case Deletion::WordBackwards:
+        while (from > 0 && IsBlank(text[from - 1])) {
+            --from;
+        }
+        while (from > 0 && !IsBlank(text[from - 1])) {
+            --from;
+        }
+        break;
+    case Deletion::WordForwards:
+        while (to < text.size() && !IsBlank(text[to])) {
+            ++to;
+        }
+        while (to < text.size() && IsBlank(text[to])) {
+            ++to;
+        }
+        break;
+    case Deletion::Selection:
+        break;
     }
     return {from, to, {}};
 }
@@ -77,15 +155,20 @@ std::optional<Text> TypedCharacter(char16_t& pending, char16_t unit) {
 }
 
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed) {
-    Widen(text, proposed);
-    if (route == EntryRoute::Deleted) {
-        proposed.inserted.clear();
-    } else if (route != EntryRoute::History && proposed.inserted.find_first_of(u"\r\n") != Text::npos) {
-        proposed.inserted = WithCrLfLineBreaks(proposed.inserted);
-        if (!box.multiLine) {
-            KeepFirstLine(proposed.inserted);
-        }
+    // A place outside the text is no place to write: it does not move to the caret or the end.
+    if (proposed.from > text.size() || proposed.to > text.size()) {
+        return std::nullopt;
     }
+    // A read-only box takes no route of its user's; programs still write it.
+    if (box.readOnly && route != EntryRoute::Outside) {
+        return std::nullopt;
+    }
+    std::optional<Text> offered = Offered(box, route, std::move(proposed.inserted));
+    if (!offered) {
+        return std::nullopt;
+    }
+    proposed.inserted = std::move(*offered);
+    Widen(text, proposed);
     const std::size_t length = text.size() - (proposed.to - proposed.from) + proposed.inserted.size();
     const std::size_t fits =
         FittingLength(proposed.inserted, RoomIn(text.size(), proposed.to - proposed.from, box.maxLength));
@@ -102,7 +185,10 @@ std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute
         }
         break;
     case EntryRoute::Pasted:
+    case EntryRoute::Composed:
         // Where nothing fits nothing happens, so the selection is not lost.
+        // A commit is cut like a paste: it is one text the user chose, and
+        // a character after one that did not fit would make another text.
         if (fits == 0 && !proposed.inserted.empty()) {
             return std::nullopt;
         }

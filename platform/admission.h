@@ -11,11 +11,12 @@
 // Every way that text reaches or leaves a box, as a backend translates its
 // native events.
 enum class EntryRoute : std::uint8_t {
-    Typed,    // a key that types a character, Enter's line break included
-    Pasted,   // a paste, a drop or an input method's committed text
-    Outside,  // another program's or an assistive tool's write
-    History,  // an undo or redo step
-    Deleted,  // a deletion or a cut
+    Typed,     // a key that types a character, Enter's line break included
+    Pasted,    // a paste or a drop
+    Composed,  // an input method's committed text, whole
+    Outside,   // another program's or an assistive tool's write
+    History,   // an undo or redo step
+    Deleted,   // a deletion or a cut
 };
 
 // The units [from, to) of a box's text, every line break as CR LF, and what
@@ -28,11 +29,15 @@ struct TextEdit {
     friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
-enum class Deletion : std::uint8_t { Backwards, Forwards, Selection };
+// Backspace, Delete, their Ctrl forms that take a word, or a cut.
+enum class Deletion : std::uint8_t { Backwards, Forwards, WordBackwards, WordForwards, Selection };
 
 // What a deletion proposes to take from `text`, whose selection is
 // [from, to): the selection, or where there is none Backspace's unit before
-// the caret or Delete's unit after it (Admit widens it to whole characters).
+// the caret, Delete's unit after it, Ctrl+Backspace's word before the caret
+// (the blanks before the caret and the word before them) or Ctrl+Delete's
+// (the rest of the word the caret is in and the blanks after it). Admit
+// widens it to whole characters.
 TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_t to, Deletion deletion);
 
 // The edit that turns `before` into `after`, as small as their shared start
@@ -48,13 +53,17 @@ std::optional<Text> TypedCharacter(char16_t& pending, char16_t unit);
 struct BoxRules {
     int maxLength = 0;  // 0: no limit
     bool multiLine = false;
+    bool readOnly = false;  // set on the control by another program
 };
 
 // What of a proposed edit of `text` goes in: the edit whole, cut to fit, or
 // nothing (no value). The one place of the rules by which a box takes text:
 // MaxLength in UTF-16 units with a line break as two, a typed character or
-// an undo step whole or not at all, other text cut to what fits, and never
-// one half of a surrogate pair or of a CR LF put in, left or taken away.
+// an undo step whole or not at all, other text cut to what fits (an input
+// method's commit like a paste), a paste ended by a NUL, Enter in a box of
+// one line refused, a read-only box changed by other programs only, a range
+// outside the text refused, and never one half of a surrogate pair or of a
+// CR LF put in, left or taken away.
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed);
 
 // A box's own admission, as a backend's control asks it of the run time:

@@ -47,6 +47,9 @@ public:
     // when the focus came from another control, not when it merely came back
     // (the window reactivated, a message closed).
     void FocusEntered(std::size_t control);
+    // The backend reports that another program made a box read-only, or
+    // writable again, on its control: Admit answers by it from now on.
+    void ReadOnlyChanged(std::size_t control, bool readOnly) { rules_.at(control).readOnly = readOnly; }
 
     // The backend reports a request to close the window. True: it may close
     // now. While a handler runs or a message is open, the close waits: the

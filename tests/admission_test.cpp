@@ -12,6 +12,7 @@ constexpr BoxRules kDecimal{3, true};
 constexpr BoxRules kHex{2, true};
 constexpr BoxRules kOneLine{3, false};
 constexpr BoxRules kUnlimited{0, true};
+constexpr BoxRules kReadOnly{3, true, true};
 
 std::string Shown(std::u16string_view text) {
     std::string shown;
@@ -65,6 +66,21 @@ TEST(Admit, LetsInWholeCutOrNothingByRoute) {
         {"a cut that starts inside a pair", kDecimal, u"\U0001F600" u"a", R::Deleted, {1, 3, u""}, TextEdit{0, 3, u""}},
         {"a deletion of nothing", kDecimal, u"12", R::Deleted, {0, 0, u""}, nothing},
         {"a deletion in a box over MaxLength", kDecimal, u"12345", R::Deleted, {4, 5, u""}, TextEdit{4, 5, u""}},
+        {"Enter over a selection in a box of one line", kOneLine, u"12", R::Typed, {0, 2, u"\r\n"}, nothing},
+        {"a commit cut like a paste", kDecimal, u"1", R::Composed, {1, 1, u"a\U0001F600b"}, TextEdit{1, 1, u"a"}},
+        {"a commit of which nothing fits", kDecimal, u"12", R::Composed, {2, 2, u"\U0001F600"}, nothing},
+        {"a paste that a NUL ends", kDecimal, u"", R::Pasted, {0, 0, std::u16string(u"4\0" u"5", 3)}, TextEdit{0, 0, u"4"}},
+        {"a paste of only a NUL", kDecimal, u"", R::Pasted, {0, 0, std::u16string(1, u'\0')}, nothing},
+        {"halves in the wrong order", kDecimal, u"1", R::Pasted, {1, 1, u"\xDE00\xD83D" u"2"}, TextEdit{1, 1, u"2"}},
+        {"another program's lone half", kDecimal, u"1", R::Outside, {1, 1, u"\xD83D"}, nothing},
+        {"a key of a lone half", kUnlimited, u"", R::Typed, {0, 0, u"\xDE00"}, nothing},
+        {"another program inside a pair", kDecimal, u"\U0001F600", R::Outside, {1, 1, u"1"}, TextEdit{2, 2, u"1"}},
+        {"another program past the end", kDecimal, u"12", R::Outside, {5, 5, u"1"}, nothing},
+        {"a range that ends past the text", kDecimal, u"12", R::Deleted, {1, 3, u""}, nothing},
+        {"a key into a read-only box", kReadOnly, u"1", R::Typed, {1, 1, u"2"}, nothing},
+        {"a deletion in a read-only box", kReadOnly, u"1", R::Deleted, {0, 1, u""}, nothing},
+        {"undo in a read-only box", kReadOnly, u"1", R::History, {0, 1, u"2"}, nothing},
+        {"another program writes a read-only box", kReadOnly, u"1", R::Outside, {0, 1, u"2"}, TextEdit{0, 1, u"2"}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -125,3 +141,32 @@ TEST(TypedCharacter, MakesEachPairOfHalvesOneCharacterAndDropsALoneHalf) {
 }
 
 }  // namespace
+
+// Ctrl+Backspace and Ctrl+Delete take a word and the blanks beside it; a
+// selection is taken as it stands.
+TEST(ProposedDeletion, AWordTakesTheBlanksBesideIt) {
+    struct Case {
+        std::u16string_view text;
+        std::size_t from, to;
+        Deletion deletion;
+        TextEdit proposed;
+    };
+    using D = Deletion;
+    // clang-format off
+    const Case cases[] = {
+        {u"255", 0, 0, D::WordForwards, {0, 3, u""}},
+        {u"255", 3, 3, D::WordBackwards, {0, 3, u""}},
+        {u"1 2", 0, 0, D::WordForwards, {0, 2, u""}},
+        {u"1 2", 3, 3, D::WordBackwards, {2, 3, u""}},
+        {u"1 \r\n2", 4, 4, D::WordBackwards, {0, 4, u""}},
+        {u"12 3", 1, 1, D::WordForwards, {1, 3, u""}},
+        {u"12", 2, 2, D::WordForwards, {2, 2, u""}},
+        {u"12 3", 0, 2, D::WordBackwards, {0, 2, u""}},
+        {u"12", 1, 1, D::Backwards, {0, 1, u""}},
+        {u"12", 1, 1, D::Forwards, {1, 2, u""}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProposedDeletion(c.text, c.from, c.to, c.deletion), c.proposed) << Shown(c.text) << " " << c.from;
+    }
+}

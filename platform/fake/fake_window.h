@@ -68,6 +68,10 @@ public:
     bool Edit(Box box, EntryRoute route, TextEdit proposed);
     // The user's undo: one level that toggles, as an edit control's does.
     void Undo(Box box);
+    // The user's redo: where undo toggles, an undo again.
+    void Redo(Box box) { Undo(box); }
+    // Another program makes the box read-only, or writable again.
+    void SetReadOnly(Box box, bool readOnly) { ReadOnlyChanged(ControlOf(box), readOnly); }
     void Select(Box box, Selection selection) { selections[ControlOf(box)] = selection; }
     [[nodiscard]] Selection SelectionOf(Box box) const { return selections[ControlOf(box)]; }
 

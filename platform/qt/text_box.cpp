@@ -170,7 +170,7 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
     // shown, never part of the document.
     const QString commit = event->commitString();
     const std::optional<TextEdit> edit =
-        commit.isEmpty() ? std::nullopt : admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(commit)));
+        commit.isEmpty() ? std::nullopt : admit(EntryRoute::Composed, UnitsOf(DocumentTextOf(commit)));
     const QString fits = edit ? DocumentTextOf(QStringView(edit->inserted)) : QString();
     const QScopedValueRollback source(source_, Source::Box);
     if (fits == commit) {
@@ -187,13 +187,8 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) {
         return;
     }
-    // Qt hands over a clipboard text past a NUL, where the native clipboards
-    // of other systems end it.
-    QString pasted = source->text();
-    if (const qsizetype nul = pasted.indexOf(QChar(u'\0')); nul >= 0) {
-        pasted.truncate(nul);
-    }
-    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(pasted)))) {
+    // Admit ends the text at a NUL, which Qt hands over.
+    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(source->text())))) {
         apply(*edit);
     }
 }

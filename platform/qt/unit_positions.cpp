@@ -1,49 +1,35 @@
 #include "unit_positions.h"
 
-bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+#include "native_text.h"
+
+#include <algorithm>
+
+namespace {
+
+// The breaks a document keeps; it is given an LF.
+constexpr NativeText kDocumentText{u"\n\u2029\u2028"};
+
+std::u16string_view ViewOf(QStringView text) {
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
 }
 
+}  // namespace
+
 Text UnitsOf(QStringView document) {
-    Text text;
-    text.reserve(static_cast<std::size_t>(document.size()));
-    for (const QChar c : document) {
-        if (IsLineBreak(c)) {
-            text += u"\r\n";
-        } else {
-            text += c.unicode();
-        }
-    }
-    return text;
+    return kDocumentText.ProgramOf(ViewOf(document));
 }
 
 QString DocumentTextOf(QStringView text) {
-    QString document = text.toString();
-    document.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : document) {
-        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
-            c = u'\n';
-        }
-    }
-    return document;
+    // The document's own frame marks would open frames: each is a break too.
+    QString marked = text.toString();
+    marked.replace(QChar(0xFDD0), u'\n').replace(QChar(0xFDD1), u'\n');
+    return QString::fromStdU16String(kDocumentText.NativeOf(ViewOf(marked)));
 }
 
 int DocumentPosition(std::u16string_view units, std::size_t unit) {
-    int position = 0;
-    for (std::size_t at = 0; at < unit && at < units.size(); ++at, ++position) {
-        if (units[at] == u'\r' && at + 1 < units.size() && units[at + 1] == u'\n') {
-            ++at;
-        }
-    }
-    return position;
+    return static_cast<int>(NativeText::NativePosition(units, unit));
 }
 
 std::size_t UnitPosition(std::u16string_view units, int documentPosition) {
-    std::size_t unit = 0;
-    for (int position = 0; position < documentPosition && unit < units.size(); ++position, ++unit) {
-        if (units[unit] == u'\r' && unit + 1 < units.size() && units[unit + 1] == u'\n') {
-            ++unit;
-        }
-    }
-    return unit;
+    return NativeText::UnitPosition(units, static_cast<std::size_t>(std::max(documentPosition, 0)));
 }

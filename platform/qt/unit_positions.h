@@ -8,10 +8,8 @@
 #include <string_view>
 
 // A box's document keeps each line break as one character; the program
-// counts it as the two units CR LF. These convert texts and positions.
-
-// The breaks that a document keeps.
-bool IsLineBreak(QChar c);
+// counts it as the two units CR LF. These hand texts and positions to the
+// shared conversion (native_text.h) in Qt's types.
 
 // A document's text as the program reads it, every line break as CR LF.
 Text UnitsOf(QStringView document);

@@ -1,6 +1,6 @@
 #include "page_markup.h"
 
-#include "page_text.h"
+#include "native_text.h"
 #include "window_description.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ std::string Accessible(const ControlDescription& entry, const std::string& place
 
 // Read-only until the program has taken the box over.
 std::string Box(const std::string& attributes, std::u16string_view text) {
-    const Text page = PageTextOf(text);
+    const Text page = kPageText.NativeOf(text);
     // The parser drops a line break that opens a text area's content.
     return "<textarea class=\"box\"" + attributes +
            " tabindex=\"0\" readonly spellcheck=\"false\" autocomplete=\"off\" autocapitalize=\"off\""

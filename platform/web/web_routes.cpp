@@ -243,7 +243,7 @@ EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route) {
     const Delivery delivery;
     if (IsServedBox(control)) {
         const auto taken = static_cast<Route>(route);
-        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Pasted
+        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Composed
                                  : taken == Route::Outside       ? EntryRoute::Outside
                                                                  : EntryRoute::Deleted;
         const auto place = static_cast<std::size_t>(control);

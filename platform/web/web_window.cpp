@@ -1,7 +1,7 @@
 #include "web_window.h"
 
 #include "dom_calls.h"
-#include "page_text.h"
+#include "native_text.h"
 #include "spoken_colour.h"
 #include "window_description.h"
 
@@ -12,7 +12,7 @@
 namespace {
 
 int PageIndex(std::u16string_view pageText, std::size_t unit) {
-    return static_cast<int>(PagePosition(pageText, unit));
+    return static_cast<int>(NativeText::NativePosition(kPageText.ProgramOf(pageText), unit));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
     PutBack(control);
     DropRoute(control);
-    const TextEdit edit = DifferenceOf(TextOf(control), TextOfPage(pageText));
+    const TextEdit edit = DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText));
     // A deletion puts nothing in: a change that does is another program's write.
     Edit(control, route == EntryRoute::Deleted && !edit.inserted.empty() ? EntryRoute::Outside : route, edit);
 }
@@ -75,7 +75,7 @@ void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16strin
 void WebWindow::PutBack(std::size_t control) {
     const int place = static_cast<int>(control);
     const Text page = PageText(control);
-    const Text wanted = PageTextOf(TextOf(control));
+    const Text wanted = kPageText.NativeOf(TextOf(control));
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(place, startEndBackward.data());
     // Only what differs is replaced, and the selection is set again after
@@ -112,7 +112,7 @@ bool WebWindow::CompositionEnded(std::size_t control) {
 
 void WebWindow::TakeComposition(std::size_t control) {
     if (IsBox(control) && CompositionEnded(control)) {
-        BrowserEdit(control, EntryRoute::Pasted, PageText(control));
+        BrowserEdit(control, EntryRoute::Composed, PageText(control));
     }
 }
 
@@ -151,7 +151,7 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
 
 Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
     const Text before = PageText(control);
-    const Text page = PageTextOf(edit.inserted);
+    const Text page = kPageText.NativeOf(edit.inserted);
     brenlo_dom_replace(static_cast<int>(control), PageIndex(before, edit.from), PageIndex(before, edit.to), page.data(),
                        page.size());
     Text text = TextOf(control);
@@ -188,9 +188,9 @@ void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t 
 Selection WebWindow::BoxSelection(std::size_t control) {
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(static_cast<int>(control), startEndBackward.data());
-    const Text page = PageText(control);
-    const std::size_t start = UnitPosition(page, static_cast<std::size_t>(startEndBackward[0]));
-    const std::size_t end = UnitPosition(page, static_cast<std::size_t>(startEndBackward[1]));
+    const Text text = kPageText.ProgramOf(PageText(control));
+    const std::size_t start = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[0]));
+    const std::size_t end = NativeText::UnitPosition(text, static_cast<std::size_t>(startEndBackward[1]));
     return startEndBackward[2] != 0 ? Selection{end, start} : Selection{start, end};
 }
 

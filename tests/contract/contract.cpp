@@ -6,6 +6,15 @@ std::string Describe(const char* what, std::u16string_view expected, std::u16str
     return std::string(what) + ": expected \"" + Shown(expected) + "\", got \"" + Shown(got) + "\"; ";
 }
 
+// Upper case as the hex handler's write-back makes it, for the letters a case types.
+Text UpperCased(std::u16string_view text) {
+    Text upper(text);
+    for (char16_t& unit : upper) {
+        unit = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+    }
+    return upper;
+}
+
 std::string ShownSelection(Selection selection) {
     return std::to_string(selection.anchor) + ".." + std::to_string(selection.position);
 }
@@ -84,9 +93,24 @@ std::string Shown(std::u16string_view text) {
     return shown;
 }
 
+const char* WhySkipped(const RouteCase& route, const WindowDriver& driver) {
+    return (route.skippedOn & static_cast<std::uint8_t>(driver.Which())) != 0 ? route.whySkipped : nullptr;
+}
+
+std::string NotCarried(Act act) {
+    return "the window's driver does not carry out act " + std::to_string(static_cast<int>(act)) + " (route_cases.h)";
+}
+
 std::string RunRouteCase(WindowDriver& driver, ChangeRecorder& recorder, const RouteCase& route) {
+    if (!driver.Carries(route.act)) {
+        return NotCarried(route.act);
+    }
     Prepare(driver, recorder, route.box, route.before, route.selection);
-    driver.Carry(route.act, route.input);
+    if (route.act == Act::OutsideInsert) {
+        driver.InsertFromOutside(route.box, route.selection.position, route.input);
+    } else {
+        driver.Carry(route.act, route.input);
+    }
     return CheckText(driver, route.box, route.after) + CheckChanges(recorder, route.box, route.changes);
 }
 
@@ -161,4 +185,38 @@ std::string RunMessageCase(WindowDriver& driver, ChangeRecorder& recorder) {
     return std::string(written ? "" : "the writes never came while the message was open; ") +
            CheckText(driver, txtd(1), u"12") + CheckText(driver, txtd(0), focused) +
            (recorder.changes.empty() ? "" : "Change events: expected none, got " + Listed(recorder.changes));
+}
+
+std::string RunAnswerUndoCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    if (!driver.Carries(Act::Undo) || !driver.Carries(Act::Redo)) {
+        return NotCarried(driver.Carries(Act::Undo) ? Act::Redo : Act::Undo);
+    }
+    Prepare(driver, recorder, txtH(1), u"FF", {0, 2});
+    recorder.answerHex = [&driver](Box box) { driver.Code().SetText(box, UpperCased(driver.Code().GetText(box))); };
+    driver.Carry(Act::Type, u"a");
+    std::string failures = CheckText(driver, txtH(1), u"A");
+    driver.Carry(Act::Undo, u"");
+    failures += CheckText(driver, txtH(1), u"FF");
+    driver.Carry(Act::Redo, u"");
+    failures += CheckText(driver, txtH(1), u"A");
+    recorder.answerHex = nullptr;
+    return failures;
+}
+
+std::string RunRefusedWriteUndoCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    if (!driver.Carries(Act::Undo)) {
+        return NotCarried(Act::Undo);
+    }
+    Prepare(driver, recorder, txtd(1), u"25", {2, 2});
+    driver.Carry(Act::Type, u"5");
+    bool written = false;
+    driver.WhileNextMessageOpen([&] {
+        driver.WriteFromOutside(txtd(1), u"7");
+        written = true;
+    });
+    driver.Code().ShowMessage(u"Enter a number between 0 and 255.");
+    std::string failures = std::string(written ? "" : "the write never came while the message was open; ") +
+                           CheckText(driver, txtd(1), u"255");
+    driver.Carry(Act::Undo, u"");
+    return failures + CheckText(driver, txtd(1), u"25");
 }

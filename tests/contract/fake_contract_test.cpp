@@ -29,6 +29,11 @@ public:
     void WhileNextMessageOpen(std::function<void()> act) override { window_.WhileMessageOpen(std::move(act)); }
     Text NativeText(Box box) override { return window_.TextOf(box); }
     Selection NativeSelection(Box box) override { return window_.SelectionOf(box); }
+    [[nodiscard]] Window Which() const override { return Window::InMemory; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
+        window_.Edit(box, EntryRoute::Outside, {at, at, Text(text)});
+    }
 
 private:
     // The selection as a range, from its start to its end.
@@ -50,18 +55,32 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
     switch (act) {
     case Act::Type:
     case Act::TypeThenUndo:
+    case Act::TypeThenUndoRedo:
+    case Act::ReadOnlyThenType:
+        window_.SetReadOnly(focus_, act == Act::ReadOnlyThenType);
         for (const std::u16string_view key : Keys(input)) {
             window_.Edit(focus_, EntryRoute::Typed, Selected(key));
         }
-        if (act == Act::TypeThenUndo) {
+        if (act == Act::TypeThenUndo || act == Act::TypeThenUndoRedo) {
             window_.Undo(focus_);
+        }
+        if (act == Act::TypeThenUndoRedo) {
+            window_.Redo(focus_);
         }
         break;
     case Act::Paste:
         window_.Edit(focus_, EntryRoute::Pasted, Selected(input));
         break;
+    case Act::Compose:
+        window_.Edit(focus_, EntryRoute::Composed, Selected(input));
+        break;
     case Act::Outside:
+    case Act::ReadOnlyThenOutside:
+        window_.SetReadOnly(focus_, act == Act::ReadOnlyThenOutside);
         WriteFromOutside(focus_, input);
+        break;
+    case Act::OutsideInsert:
+        InsertFromOutside(focus_, window_.SelectionOf(focus_).position, input);
         break;
     case Act::Backspace:
         Delete(Deletion::Backwards);
@@ -69,8 +88,20 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
     case Act::Delete:
         Delete(Deletion::Forwards);
         break;
+    case Act::DeleteWordBackwards:
+        Delete(Deletion::WordBackwards);
+        break;
+    case Act::DeleteWordForwards:
+        Delete(Deletion::WordForwards);
+        break;
     case Act::Cut:
         Delete(Deletion::Selection);
+        break;
+    case Act::Undo:
+        window_.Undo(focus_);
+        break;
+    case Act::Redo:
+        window_.Redo(focus_);
         break;
     }
 }
@@ -89,6 +120,9 @@ class FakeWrites : public FakeContract, public testing::WithParamInterface<Write
 class FakeWindowCases : public FakeContract, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(FakeRoutes, FollowTheContract) {
+    if (const char* why = WhySkipped(GetParam(), driver)) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
 }
 

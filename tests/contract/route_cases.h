@@ -11,15 +11,28 @@
 #include <cstdint>
 #include <string_view>
 
+// New acts go at the end: the page's driver knows them by number.
 enum class Act : std::uint8_t {
-    Type,          // one key press for each character of the input; "\r\n" is Enter
-    Paste,         // the input on the clipboard, then the paste command
-    Outside,       // an assistive tool or another program writes the whole input, in-process
-    Backspace,     // the key, once
-    Delete,        // the key, once
-    Cut,           // the cut command
-    TypeThenUndo,  // typed as Type, then the undo command
+    Type,                 // one key press for each character of the input; "\r\n" is Enter
+    Paste,                // the input on the clipboard, then the paste command
+    Outside,              // an assistive tool or another program writes the whole input, in-process
+    Backspace,            // the key, once
+    Delete,               // the key, once
+    Cut,                  // the cut command
+    TypeThenUndo,         // typed as Type, then the undo command
+    Compose,              // an input method commits the input at once
+    TypeThenUndoRedo,     // typed as Type, then undo, then redo (where undo toggles, undo again)
+    ReadOnlyThenType,     // another program makes the box read-only, then the input is typed as Type
+    ReadOnlyThenOutside,  // another program makes the box read-only, then writes the whole input
+    DeleteWordBackwards,  // Ctrl+Backspace, once
+    DeleteWordForwards,   // Ctrl+Delete, once
+    OutsideInsert,        // another program inserts the input at unit `selection.position`, not at the caret
+    Undo,                 // the undo command
+    Redo,                 // the redo command (where undo toggles, undo again)
 };
+
+// The windows, for a case that one of them cannot carry out.
+enum class Window : std::uint8_t { InMemory = 1, Qt = 2, Win32 = 4, Page = 8 };
 
 struct RouteCase {
     const char* name;
@@ -30,6 +43,10 @@ struct RouteCase {
     std::u16string_view input;
     std::u16string_view after;
     int changes;  // Change events of the box
+    // The windows that cannot carry the case out natively, and why: their
+    // tests report it skipped with the reason, never passed.
+    std::uint8_t skippedOn = 0;
+    const char* whySkipped = nullptr;
 };
 
 // clang-format off
@@ -60,5 +77,18 @@ inline constexpr RouteCase kRouteCases[] = {
     {"a cut that ends inside a pair", txtd(2), u"1\U0001F600", {0, 2}, Act::Cut, u"", u"", 1},
     {"undo past MaxLength", txtd(1), u"1e999", {0, 5}, Act::TypeThenUndo, u"7", u"7", 1},
     {"undo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndo, u"5", u"25", 2},
+    {"redo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndoRedo, u"5", u"255", 3},
+    {"an input method's commit, cut like a paste", txtd(1), u"1", {1, 1}, Act::Compose, u"a\U0001F600b", u"1a", 1},
+    {"an input method's commit of which nothing fits", txtd(1), u"12", {2, 2}, Act::Compose, u"\U0001F600", u"12", 0},
+    {"a paste that a NUL ends", txtd(0), u"", {0, 0}, Act::Paste, {u"4\0" u"5", 3}, u"4", 1},
+    {"a paste's halves in the wrong order", txtd(0), u"1", {1, 1}, Act::Paste, u"\xDE00\xD83D" u"2", u"12", 1},
+    {"a key into a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenType, u"3", u"12", 0},
+    {"another program writes a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenOutside, u"7", u"7", 1},
+    {"Ctrl+Delete takes the word after the caret", txtd(0), u"255", {0, 0}, Act::DeleteWordForwards, u"", u"", 1},
+    {"Ctrl+Backspace takes the word before the caret", txtd(2), u"1 2", {3, 3}, Act::DeleteWordBackwards, u"", u"1 ", 1},
+    {"another program inserts inside a pair", txtd(1), u"\U0001F600", {1, 1}, Act::OutsideInsert, u"1", u"\U0001F6001", 1},
+    {"another program inserts past the end", txtd(1), u"12", {5, 5}, Act::OutsideInsert, u"1", u"12", 0,
+     static_cast<std::uint8_t>(Window::Win32) | static_cast<std::uint8_t>(Window::Page),
+     "EM_SETSEL keeps a place inside the text, and a page is written a whole value: nothing inserts past the end"},
 };
 // clang-format on

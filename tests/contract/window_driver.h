@@ -35,7 +35,20 @@ public:
     // Read from the native control, not from the run time.
     virtual Text NativeText(Box box) = 0;
     virtual Selection NativeSelection(Box box) = 0;
+
+    // Which window this is: a case says which windows cannot carry it out.
+    [[nodiscard]] virtual Window Which() const = 0;
+    // Whether Carry carries out `act`. Every driver has the first seven; one
+    // that has more says so. A case whose act the driver lacks fails, naming
+    // it, rather than passing on a text that nothing touched.
+    [[nodiscard]] virtual bool Carries(Act act) const { return act <= Act::TypeThenUndo; }
+    // Another program inserts `text` at unit `at` of the box, wherever the
+    // caret is (Act::OutsideInsert).
+    virtual void InsertFromOutside(Box /*box*/, std::size_t /*at*/, std::u16string_view /*text*/) {}
 };
+
+// The reason a case is not carried out on the driver's window, or nothing.
+const char* WhySkipped(const RouteCase& route, const WindowDriver& driver);
 
 // "txtd(1)": a box as the suite's reports name it.
 std::string BoxName(Box box);
@@ -45,11 +58,19 @@ class ChangeRecorder final : public FormHandlers {
 public:
     void txtd_Change(Integer Index) override { changes.push_back(BoxName(txtd(Index))); }
     void txtd_GotFocus(Integer Index) override { gotFocus.push_back(BoxName(txtd(Index))); }
-    void txtH_Change(Integer Index) override { changes.push_back(BoxName(txtH(Index))); }
+    void txtH_Change(Integer Index) override {
+        changes.push_back(BoxName(txtH(Index)));
+        if (answerHex) {
+            answerHex(txtH(Index));
+        }
+    }
     void txtH_GotFocus(Integer Index) override { gotFocus.push_back(BoxName(txtH(Index))); }
 
     std::vector<std::string> changes;
     std::vector<std::string> gotFocus;
+    // What the code answers a hex box's Change with, such as the upper-case
+    // write-back of the hex handler.
+    std::function<void(Box)> answerHex;
 };
 
 // A write of the window's code and what must follow it.
@@ -94,10 +115,19 @@ struct WindowCase {
     std::string (*run)(WindowDriver& driver, ChangeRecorder& recorder);
 };
 
+// The program's upper-case write-back joins the user's edit in the box's
+// undo history: one undo takes back both, one redo brings back both.
+std::string RunAnswerUndoCase(WindowDriver& driver, ChangeRecorder& recorder);
+// A write refused while a message is open, or a write put back, leaves the
+// history as it was: the user's step before it can still be undone.
+std::string RunRefusedWriteUndoCase(WindowDriver& driver, ChangeRecorder& recorder);
+
 inline constexpr WindowCase kWindowCases[] = {
     {"GotFocus only when the focus enters", RunFocusCase},
     {"a write from outside leads its column", RunOutsideLeadCase},
     {"no box changes while a message is open", RunMessageCase},
+    {"an undo takes back the program's answer with the edit", RunAnswerUndoCase},
+    {"a refused write leaves the undo history", RunRefusedWriteUndoCase},
 };
 
 // The characters of a typed input, one key each: a surrogate pair and a CR LF

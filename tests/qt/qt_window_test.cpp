@@ -161,6 +161,7 @@ public:
         const QTextCursor cursor = edit(box)->textCursor();
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
+    [[nodiscard]] Window Which() const override { return Window::Qt; }
 
 private:
     [[nodiscard]] QPlainTextEdit* edit(Box box) const {
@@ -210,6 +211,8 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         break;
     case Act::Cut:
         command(QKeySequence::Cut);
+        break;
+    default:  // the acts that Carries says this driver lacks
         break;
     }
 }

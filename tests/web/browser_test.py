@@ -336,7 +336,7 @@ class BeforeTheProgramRuns(BrowserCase):
         with open(HTML, encoding="utf-8") as page:
             markup = re.sub(r"<template.*?</template>", "", page.read(), flags=re.S)
         markup = re.sub(r"<script>\s*requestAnimationFrame.*?</script>", "", markup, flags=re.S)
-        assert "program" not in markup
+        assert "<template" not in markup and "requestAnimationFrame" not in markup
         cls.folder = tempfile.mkdtemp(prefix="brenlo-window-")
         cls.markup = os.path.join(cls.folder, "window.html")
         with open(cls.markup, "w", encoding="utf-8") as page:

@@ -10,6 +10,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,12 @@ std::string SelectionJson(Selection selection) {
     return "[" + std::to_string(selection.anchor) + "," + std::to_string(selection.position) + "]";
 }
 
+// Why the page cannot carry the case out, or null.
+std::string SkipJson(const RouteCase& route) {
+    const bool skipped = (route.skippedOn & static_cast<std::uint8_t>(Window::Page)) != 0;
+    return skipped ? "\"" + std::string(route.whySkipped) + "\"" : "null";
+}
+
 std::string TableJson() {
     std::string json = "{\"routes\":[";
     for (const RouteCase& route : kRouteCases) {
@@ -57,7 +64,8 @@ std::string TableJson() {
                 "\",\"box\":" + BoxJson(route.box) + ",\"before\":" + Units(route.before) +
                 ",\"selection\":" + SelectionJson(route.selection) +
                 ",\"act\":" + std::to_string(static_cast<int>(route.act)) + ",\"input\":" + Units(route.input) +
-                ",\"after\":" + Units(route.after) + ",\"changes\":" + std::to_string(route.changes) + "}";
+                ",\"after\":" + Units(route.after) + ",\"changes\":" + std::to_string(route.changes) +
+                ",\"skip\":" + SkipJson(route) + "}";
     }
     json += "],\"writes\":[";
     for (const WriteCase& write : kWriteCases) {

@@ -15,7 +15,8 @@ from page_session import Page, open_browser, window_description
 
 HTML, DESCRIBE = sys.argv[1:3]
 # Act in route_cases.h, by value.
-TYPE, PASTE, OUTSIDE, BACKSPACE, DELETE, CUT, TYPE_THEN_UNDO = range(7)
+(TYPE, PASTE, OUTSIDE, BACKSPACE, DELETE, CUT, TYPE_THEN_UNDO, COMPOSE, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE,
+ READ_ONLY_THEN_OUTSIDE, DELETE_WORD_BACKWARDS, DELETE_WORD_FORWARDS, OUTSIDE_INSERT, UNDO, REDO) = range(16)
 
 
 def text_of(units):
@@ -107,28 +108,57 @@ class WebDriver:
         else:
             self.page.keys(text_of(key))
 
+    def write_from_outside(self, box, text):
+        """What a screen reader's or another program's write amounts to in the page: a new value and an input
+        event that no beforeinput announced."""
+        self.page.script(
+            "const e = control(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
+            self.page.place(box), text)
+        self.page.settle()
+
     def carry(self, box, act, units):
         text = text_of(units)
-        if act in (TYPE, TYPE_THEN_UNDO):
+        if act in (TYPE, TYPE_THEN_UNDO, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE):
+            if act == READ_ONLY_THEN_TYPE:
+                self.page.script("control(arguments[0]).readOnly = true;", self.page.place(box))
             for key in keys_of(units):
                 self.type_key(key)
-            if act == TYPE_THEN_UNDO:
+            if act in (TYPE_THEN_UNDO, TYPE_THEN_UNDO_REDO):
                 self.page.chord("Control", "z")
+            if act == TYPE_THEN_UNDO_REDO:
+                self.page.chord("Control", "y")
         elif act == PASTE:
             self.page.paste(text)
         elif act == OUTSIDE:
-            # What a screen reader's or another program's write amounts to in the page: a new value and an
-            # input event that no beforeinput announced.
-            self.page.script(
-                "const e = control(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
-                self.page.place(box), text)
-            self.page.settle()
+            self.write_from_outside(box, text)
+        elif act == READ_ONLY_THEN_OUTSIDE:
+            self.page.script("control(arguments[0]).readOnly = true;", self.page.place(box))
+            self.write_from_outside(box, text)
+        elif act == OUTSIDE_INSERT:
+            # The other program's whole new value, the input put in at its place in the value it read.
+            units_now = self.native_text(box)
+            at = page_position(units_now, self.insert_at)
+            value = self.page.text(box).replace("\r\n", "\n")
+            self.write_from_outside(box, value[:at] + text + value[at:])
+        elif act == COMPOSE:
+            self.page.compose(text)
+            self.page.commit(text)
         elif act == BACKSPACE:
             self.page.keys("Backspace")
         elif act == DELETE:
             self.page.keys("Delete")
+        elif act == DELETE_WORD_BACKWARDS:
+            self.page.chord("Control", "Backspace")
+        elif act == DELETE_WORD_FORWARDS:
+            self.page.chord("Control", "Delete")
         elif act == CUT:
             self.page.chord("Control", "x")
+        elif act == UNDO:
+            self.page.chord("Control", "z")
+        elif act == REDO:
+            self.page.chord("Control", "y")
+        else:
+            raise AssertionError("the page's driver does not carry out act %d (route_cases.h)" % act)
 
 
 def shown(units):
@@ -152,6 +182,7 @@ class Contract(unittest.TestCase):
         self.page.load()
         self.driver.set_text(case["box"], case["before"])
         self.driver.select(case["box"], case["selection"])
+        self.driver.insert_at = case["selection"][1]
         self.driver.call("brenlo_contract_forget_changes", None, [])
 
     def failures(self, case, expected_text, report):
@@ -170,6 +201,8 @@ class Contract(unittest.TestCase):
         passed = 0
         for case in self.table["routes"]:
             with self.subTest(case["name"]):
+                if case["skip"]:
+                    self.skipTest(case["skip"])
                 self.prepare(case)
                 self.driver.carry(case["box"], case["act"], case["input"])
                 failures = self.failures(case, case["after"], self.driver.report(case["box"]))

@@ -720,6 +720,7 @@ public:
         SendMessageW(Edit(box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return {start, end};
     }
+    [[nodiscard]] Window Which() const override { return Window::Win32; }
 
 private:
     // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
@@ -782,6 +783,8 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
     case Act::Cut:
         SendMessageW(focus_, WM_CUT, 0, 0);
         break;
+    default:  // the acts that Carries says this driver lacks
+        break;
     }
 }
 
@@ -802,6 +805,9 @@ class Win32Writes : public Win32Contract, public testing::WithParamInterface<Wri
 class Win32WindowCases : public Win32Contract, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(Win32Routes, FollowTheContract) {
+    if (const char* why = WhySkipped(GetParam(), driver)) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_EQ(RunRouteCase(driver, recorder, GetParam()), "") << GetParam().name;
 }
 
