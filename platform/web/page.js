@@ -146,6 +146,10 @@ var brenloPage = (function () {
     });
     element.addEventListener('compositionend', onCompositionEnd);
     element.addEventListener('blur', function () { ask('brenlo_focus_left', [controlOf(element)]); });
+    // Another script may make the box read-only: Admit answers by it.
+    new MutationObserver(function () {
+      ask('brenlo_read_only', [controlOf(element), element.readOnly ? 1 : 0]);
+    }).observe(element, {attributes: true, attributeFilter: ['readonly']});
     // Text neither drags out of a box nor drops into one.
     element.addEventListener('dragstart', refuse);
     element.addEventListener('dragover', refuse);

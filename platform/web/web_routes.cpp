@@ -202,6 +202,12 @@ EMSCRIPTEN_KEEPALIVE void brenlo_focus_left(int control) {
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void brenlo_read_only(int control, int readOnly) {
+    if (IsServedBox(control)) {
+        served->runtime().ReadOnlyChanged(static_cast<std::size_t>(control), readOnly != 0);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE int brenlo_key_route(const char16_t* key, std::size_t length, int modifiers) {
     return static_cast<int>(KeyRoute({key, length}, modifiers));
 }

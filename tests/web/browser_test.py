@@ -183,8 +183,8 @@ class RouteInProgress(BrowserCase):
         page = self.page
         page.enter_box("txtH(0)")
         page.compose("8")
-        page.keys("Enter")
-        page.keys("Tab")
+        page.keys_while_composing("Enter")
+        page.keys_while_composing("Tab")
         self.assert_in_step(0)
         self.assertEqual(page.focused_name(), "txtH(1)")
         # The next edits compute from the text the box shows.
@@ -195,7 +195,7 @@ class RouteInProgress(BrowserCase):
     def test_tab_during_a_composition_takes_its_commit(self):
         self.page.enter_box("txtH(0)")
         self.page.compose("8")
-        self.page.keys("Tab")
+        self.page.keys_while_composing("Tab")
         self.assertEqual(self.page.focused_name(), "txtH(1)")
         self.assertEqual(self.page.texts(), after(txtH_0="8", txtd_0="8"))
 
@@ -241,14 +241,19 @@ def check_layout(test, page, scale=1):
 
 
 def check_texts_whole(test, page):
+    """No text wider than its control, nor taller: a box's by its scroll size, a label's by its line, whose
+    font's whole height (more than the glyphs of a caption use) may stand out by a pixel."""
     for control in test.description["controls"]:
         if control["kind"] == "PictureBox":
             continue
         with test.subTest(control["name"]):
             fits = page.script(
-                "const e = control(arguments[0]); return [e.scrollWidth <= e.clientWidth, e.scrollHeight <="
-                " e.clientHeight, getComputedStyle(e).textAlign, e.value === undefined ? e.textContent : e.value];",
-                control["place"])
+                "const e = control(arguments[0]), r = e.getBoundingClientRect(), range = document.createRange();"
+                " range.selectNodeContents(e); const t = range.getBoundingClientRect();"
+                " const tall = e.value === undefined ? t.top >= r.top - 1 && t.bottom <= r.bottom + 1"
+                " : e.scrollHeight <= e.clientHeight;"
+                " return [e.scrollWidth <= e.clientWidth, tall, getComputedStyle(e).textAlign,"
+                " e.value === undefined ? e.textContent : e.value];", control["place"])
             test.assertEqual(fits, [True, True, "right", control["text"]])
 
 

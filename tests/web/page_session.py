@@ -88,6 +88,9 @@ class Chromium:
         ActionChains(self.driver).key_down(self.named[modifier]).send_keys(self.named.get(key, key)).key_up(
             self.named[modifier]).perform()
 
+    def keys_while_composing(self, *keys):
+        self.keys(*keys)
+
     def click(self, x, y):
         self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
         self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
@@ -165,6 +168,8 @@ class Firefox:
         self.process.wait(timeout=60)
 
     def get(self, url):
+        # A composition left open would take the next page's keys.
+        self.chrome("if (window.brenloTip && window.brenloTip.hasComposition) { window.brenloTip.cancelComposition(); }")
         self.call("goto", url=url)
 
     def script(self, body, *args):
@@ -178,6 +183,14 @@ class Firefox:
 
     def chord(self, modifier, key):
         self.call("chord", modifier=modifier, key=key)
+
+    # While a composition is open, keys go to the input method, which hands them on as its own.
+    KEY_CODES = {"Enter": 13, "Tab": 9, "Backspace": 8, "Escape": 27}
+
+    def keys_while_composing(self, *keys):
+        for key in keys:
+            self.chrome(self.TIP + "const e = new KeyboardEvent('', {key: arguments[0], code: arguments[0],"
+                        " keyCode: arguments[1]}); tip.keydown(e); tip.keyup(e);", key, self.KEY_CODES[key])
 
     def click(self, x, y):
         self.call("click", x=x, y=y)
@@ -330,6 +343,10 @@ class Page:
 
     def chord(self, modifier, key):
         self.browser.chord(modifier, key)
+        self.settle()
+
+    def keys_while_composing(self, *keys):
+        self.browser.keys_while_composing(*keys)
         self.settle()
 
     def rect(self, name):
