@@ -240,9 +240,9 @@ def check_layout(test, page, scale=1):
                 test.assertLessEqual(abs(g - w * scale), 1, (got, want, scale))
 
 
-def check_texts_whole(test, page):
+def check_texts_whole(test, page, scale=1):
     """No text wider than its control, nor taller: a box's by its scroll size, a label's by its line, whose
-    font's whole height (more than the glyphs of a caption use) may stand out by a pixel."""
+    font's whole height (more than the glyphs of a caption use) may stand out by a pixel of the description."""
     for control in test.description["controls"]:
         if control["kind"] == "PictureBox":
             continue
@@ -250,10 +250,10 @@ def check_texts_whole(test, page):
             fits = page.script(
                 "const e = control(arguments[0]), r = e.getBoundingClientRect(), range = document.createRange();"
                 " range.selectNodeContents(e); const t = range.getBoundingClientRect();"
-                " const tall = e.value === undefined ? t.top >= r.top - 1 && t.bottom <= r.bottom + 1"
+                " const tall = e.value === undefined ? t.top >= r.top - arguments[1] && t.bottom <= r.bottom + arguments[1]"
                 " : e.scrollHeight <= e.clientHeight;"
                 " return [e.scrollWidth <= e.clientWidth, tall, getComputedStyle(e).textAlign,"
-                " e.value === undefined ? e.textContent : e.value];", control["place"])
+                " e.value === undefined ? e.textContent : e.value];", control["place"], scale)
             test.assertEqual(fits, [True, True, "right", control["text"]])
 
 
@@ -324,7 +324,7 @@ class MinimumFontSize(unittest.TestCase):
                     page.load()
                     scale = max(1, size / font)
                     check_layout(self, page, scale)
-                    check_texts_whole(self, page)
+                    check_texts_whole(self, page, scale)
                     page.enter_box("txtH(0)")
                     page.keys("8")
                     self.assertEqual(page.texts(), after(txtH_0="8", txtd_0="8"))

@@ -166,6 +166,7 @@ class Firefox:
     def quit(self):
         self.process.stdin.close()
         self.process.wait(timeout=60)
+        self.process.stdout.close()
 
     def get(self, url):
         # A composition left open would take the next page's keys.
