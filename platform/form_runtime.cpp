@@ -123,7 +123,7 @@ void FormRuntime::BoxEdited(std::size_t control, std::u16string_view text) {
         // write on Qt) hears no; the box gets back the text the code saw.
         const TextEdit back = DifferenceOf(text, slot->seen);
         const ScopedValue writing(writing_, control);
-        native_.ReplaceInBox(control, back.from, back.to, back.inserted, false);
+        native_.ReplaceInBox(control, back.from, back.to, back.inserted, WriteKind::PutBack);
         return;
     }
     slot->seen.assign(text);
@@ -189,7 +189,9 @@ void FormRuntime::SetText(Box box, const Text& text) {
     const TextEdit edit = DifferenceOf(old, text);  // the view ends with the write
     {
         const ScopedValue writing(writing_, slot.control);
-        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, editing_ == slot.control);
+        // The write that answers the user's edit of this box joins its undo step.
+        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted,
+                             editing_ == slot.control ? WriteKind::Answer : WriteKind::Own);
     }
     native_.SelectInBox(slot.control, selection);
     slot.seen = text;

@@ -3,6 +3,7 @@
 #include "types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // A selection in a box, in UTF-16 units of its text with every line break as
@@ -14,16 +15,23 @@ struct Selection {
     friend bool operator==(const Selection&, const Selection&) = default;
 };
 
+// What a write of the window's own does to the box's undo history.
+enum class WriteKind : std::uint8_t {
+    Answer,   // answers the user's edit being handled (the upper-case write-back): joins its step
+    Own,      // any other write of the program's: nothing is left to undo, as after SetWindowText
+    PutBack,  // gives back the text the code saw after a change it refused: the history stays
+};
+
 // What a backend offers the form run time: a few operations on the native
 // controls that it made from the window description, each control named by
 // its place in the description's list. The run time keeps every rule of the
 // boxes; a backend only carries out what it is asked.
 class NativeControls {
 public:
-    // Replaces the units [from, to) of a box's text. `joinsUserEdit` asks that
-    // an undo take it back together with the user's edit that it answers.
+    // Replaces the units [from, to) of a box's text; `kind` says what it does
+    // to the box's undo history (BoxHistory::Written).
     virtual void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                              bool joinsUserEdit) = 0;
+                              WriteKind kind) = 0;
     virtual Selection BoxSelection(std::size_t control) = 0;
     virtual void SelectInBox(std::size_t control, Selection selection) = 0;
     virtual void PaintSwatch(std::size_t control, Colour colour) = 0;

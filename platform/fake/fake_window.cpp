@@ -24,7 +24,7 @@ FakeWindow::FakeWindow(const FormDescription& description, std::u16string_view m
     tracer_.on = tracing == Tracing::On;
     for (const ControlDescription& control : description.controls) {
         texts.emplace_back(control.text);
-        undoTexts.emplace_back();
+        histories.emplace_back(Text(control.text), BoxHistory::kToggle);
         selections.push_back({control.text.size(), control.text.size()});
         if (control.backColour) {
             backColour = *control.backColour;
@@ -55,22 +55,25 @@ bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed
     if (!admitted) {
         return false;
     }
-    undoTexts[control] = texts[control];
+    const Selection before = selections[control];
     texts[control].replace(admitted->from, admitted->to - admitted->from, admitted->inserted);
     const std::size_t caret = admitted->from + admitted->inserted.size();
     selections[control] = {caret, caret};
+    // Recorded before the run time hears of it, so that its answer joins the step.
+    histories[control].Edited(route, before, texts[control], selections[control]);
     BoxEdited(control, texts[control]);
     return true;
 }
 
-void FakeWindow::Undo(Box box) {
-    const std::size_t control = ControlOf(box);
-    std::optional<Text>& target = undoTexts[control];
-    if (target && Admit(control, texts[control], EntryRoute::History, {0, texts[control].size(), *target})) {
-        std::swap(*target, texts[control]);
-        selections[control] = {texts[control].size(), texts[control].size()};
-        BoxEdited(control, texts[control]);
+void FakeWindow::StepHistory(std::size_t control, bool redo) {
+    const std::optional<BoxHistory::Step> step = histories[control].Next(redo);
+    if (!step || !Admit(control, texts[control], EntryRoute::History, {0, texts[control].size(), step->text})) {
+        return;
     }
+    histories[control].Take(redo, selections[control]);
+    texts[control] = step->text;
+    selections[control] = step->selection;
+    BoxEdited(control, texts[control]);
 }
 
 void FakeWindow::SetText(Box box, const Text& text) {
@@ -98,8 +101,8 @@ void FakeWindow::ShowMessage(const Text& prompt) {
 }
 
 void FakeWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                              bool joinsUserEdit) {
-    InMemoryControls::ReplaceInBox(control, from, to, text, joinsUserEdit);
+                              WriteKind kind) {
+    InMemoryControls::ReplaceInBox(control, from, to, text, kind);
     BoxEdited(control, texts[control]);
 }
 
@@ -111,11 +114,9 @@ void FakeWindow::ForgetRecords() {
 }
 
 void InMemoryControls::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                                    bool joinsUserEdit) {
-    if (!joinsUserEdit) {
-        undoTexts[control].reset();
-    }
+                                    WriteKind kind) {
     texts[control].replace(from, to - from, text);
+    histories[control].Written(kind, texts[control], {from + text.size(), from + text.size()});
 }
 
 void InMemoryControls::PaintSwatch(std::size_t /*control*/, Colour colour) {

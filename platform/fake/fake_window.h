@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admission.h"
+#include "box_history.h"
 #include "controls.h"
 #include "form_runtime.h"
 #include "native_controls.h"
@@ -20,7 +21,7 @@ struct FormDescription;
 class InMemoryControls : public NativeControls {
 public:
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                      bool joinsUserEdit) override;
+                      WriteKind kind) override;
     Selection BoxSelection(std::size_t control) override { return selections[control]; }
     void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
     void PaintSwatch(std::size_t control, Colour colour) override;
@@ -33,9 +34,8 @@ public:
 
     std::vector<Text> texts;  // by place in the description
     std::vector<Selection> selections;
-    // The text before the user's last edit, for undo; the window's own write
-    // of another kind leaves nothing to undo.
-    std::vector<std::optional<Text>> undoTexts;
+    // Each control's undo history, with an edit control's feel.
+    std::vector<BoxHistory> histories;
     Colour backColour = 0;
     std::vector<Text> messages;
     std::function<void()> whileMessageOpen;
@@ -66,10 +66,10 @@ public:
     // in, the caret after it, and the run time hears the new text. False
     // when nothing went in.
     bool Edit(Box box, EntryRoute route, TextEdit proposed);
-    // The user's undo: one level that toggles, as an edit control's does.
-    void Undo(Box box);
-    // The user's redo: where undo toggles, an undo again.
-    void Redo(Box box) { Undo(box); }
+    // The user's undo and redo: one level that toggles, as an edit
+    // control's does, so that a redo is an undo again.
+    void Undo(Box box) { StepHistory(ControlOf(box), false); }
+    void Redo(Box box) { StepHistory(ControlOf(box), true); }
     // Another program makes the box read-only, or writable again.
     void SetReadOnly(Box box, bool readOnly) { ReadOnlyChanged(ControlOf(box), readOnly); }
     void Select(Box box, Selection selection) { selections[ControlOf(box)] = selection; }
@@ -99,10 +99,11 @@ public:
 
 private:
     bool EditAt(std::size_t control, EntryRoute route, TextEdit proposed);
+    void StepHistory(std::size_t control, bool redo);
     // Like a real control, the in-memory one reports every change, the
     // window's own writes included.
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                      bool joinsUserEdit) override;
+                      WriteKind kind) override;
 
     // Passes the event on to the window's code, with a trace line and the
     // depth of Change events nested in one another.

@@ -169,8 +169,8 @@ Widget& QtWindow::at(std::size_t control) const {
 }
 
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                            bool joinsUserEdit) {
-    at<TextBox>(control).replace(from, to, text, joinsUserEdit);
+                            WriteKind kind) {
+    at<TextBox>(control).replace(from, to, text, kind == WriteKind::Answer);
 }
 
 Selection QtWindow::BoxSelection(std::size_t control) {

@@ -25,7 +25,8 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         const ControlDescription& entry = description.controls[control];
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{{*entry.array, *entry.index}, BoxHistory(Text(entry.text)), false, false, {}};
+            boxes_[control] = BoxState{
+                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, {}};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -57,10 +58,11 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
     if (!admitted) {
         return;
     }
+    const Selection before = BoxSelection(control);
     const Text text = Apply(control, *admitted);
     const std::size_t caret = admitted->from + admitted->inserted.size();
     SelectInBox(control, {caret, caret});
-    box.history.Record(text, {caret, caret});
+    box.history.Edited(route, before, text, {caret, caret});
     runtime_.BoxEdited(control, text);
 }
 
@@ -134,16 +136,16 @@ void WebWindow::DropRoute(std::size_t control) {
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {
     BoxState& box = *boxes_[control];
-    const std::optional<BoxHistory::Step> step = redo ? box.history.Redo() : box.history.Undo();
+    const std::optional<BoxHistory::Step> step = box.history.Next(redo);
     if (!step) {
         return;
     }
     const std::optional<TextEdit> admitted =
         runtime_.Admit(control, TextOf(control), EntryRoute::History, {0, TextOf(control).size(), step->text});
     if (!admitted) {
-        redo ? box.history.Undo() : box.history.Redo();  // the step stays to be taken
         return;
     }
+    box.history.Take(redo, BoxSelection(control));
     const Text text = Apply(control, *admitted);
     SelectInBox(control, step->selection);
     runtime_.BoxEdited(control, text);
@@ -177,12 +179,12 @@ void WebWindow::FocusEntered(std::size_t control) {
 }
 
 void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                             bool joinsUserEdit) {
+                             WriteKind kind) {
     // The run time has not yet taken the new text: TextOf is the text before the write.
     BoxState& box = *boxes_[control];
     const Text written = Apply(control, {from, to, Text(text)});
     const Selection caret{from + text.size(), from + text.size()};
-    joinsUserEdit ? box.history.Amend(written, caret) : box.history.Restart(written, caret);
+    box.history.Written(kind, written, caret);
 }
 
 Selection WebWindow::BoxSelection(std::size_t control) {

@@ -4,6 +4,8 @@
 #include "win32_calls.h"
 #include "window_table.h"
 
+#include <imm.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -36,8 +38,13 @@ LPARAM UnitsParameter(const Text& text) {
 
 }  // namespace
 
-TextBox::TextBox(HWND edit, BoxAdmission admission, int maxLength)
-    : hwnd_(edit), admission_(std::move(admission)), maxLength_(maxLength) {
+TextBox::TextBox(HWND edit, BoxAdmission admission, int maxLength, std::function<void(bool readOnly)> readOnlyChanged)
+    : hwnd_(edit),
+      admission_(std::move(admission)),
+      maxLength_(maxLength),
+      readOnlyChanged_(std::move(readOnlyChanged)),
+      history_(WindowText(edit), BoxHistory::kToggle),
+      announced_(WindowText(edit)) {
     boxes.Add(hwnd_, this);
     original_ = reinterpret_cast<WNDPROC>(
         Checked(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)), "SetWindowLongPtrW"));
@@ -50,16 +57,15 @@ TextBox::~TextBox() {
     boxes.Remove(hwnd_);
 }
 
-void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, bool joinsUserEdit) {
+void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
     // Straight to the edit control: the window's own text is not put to
     // Admit, and the control's change notice reports it like any other.
     const Text written(text);
+    announced_.replace(from, to - from, written);
     Original(EM_SETSEL, from, static_cast<LPARAM>(to));
     Original(EM_REPLACESEL, FALSE, UnitsParameter(written));
-    if (!joinsUserEdit) {
-        undo_.reset();
-        typing_ = false;
-    }
+    announced_ = OwnText();
+    history_.Written(kind, announced_, {from + written.size(), from + written.size()});
 }
 
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -86,14 +92,17 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return *handled;
     }
     switch (message) {
-    // Left to the edit control, an input method's result would go in whole;
-    // the default procedure hands it back as WM_IME_CHAR, one unit at a time.
-    case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
+        if (const std::optional<LRESULT> handled = Composition(message, wParam, lParam)) {
+            return *handled;
+        }
+        [[fallthrough]];
+    // Left to the edit control, an input method's text would go in unasked.
+    case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     case EM_CANUNDO:
-        return undo_.has_value();
+        return history_.Next(false).has_value();
     case WM_CONTEXTMENU:
         ShowContextMenu(lParam);
         return 0;
@@ -104,8 +113,14 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_GETLIMITTEXT:
         return maxLength_ > 0 ? maxLength_ : Original(message, wParam, lParam);
     case EM_EMPTYUNDOBUFFER:
-        undo_.reset();
-        break;
+        history_.Written(WriteKind::Own, announced_, {});
+        return 0;
+    case EM_SETREADONLY:
+    case WM_STYLECHANGED: {
+        const LRESULT result = Original(message, wParam, lParam);
+        readOnlyChanged_(ReadOnly());
+        return result;
+    }
     case WM_KILLFOCUS:
         pendingHighSurrogate_ = 0;
         break;
@@ -115,7 +130,7 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    return Original(message, wParam, lParam);
+    return Unannounced(message, wParam, lParam);
 }
 
 std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,36 +138,26 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
     case WM_CHAR:
     case WM_IME_CHAR:
         return Character(message, static_cast<char16_t>(wParam), lParam);
+    case WM_UNICHAR:
+        return UnicodeCharacter(wParam, lParam);
     case WM_PASTE:
-        EnterByUser(EntryRoute::Pasted, ClipboardText(hwnd_));
+        Enter(EntryRoute::Pasted, ClipboardText(hwnd_));
         return 0;
     case EM_REPLACESEL: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
-        Enter(EntryRoute::Pasted, units != nullptr ? units : u"");
-        if (!wParam) {
-            undo_.reset();
+        const Snapshot before = Current();
+        Enter(EntryRoute::Outside, units != nullptr ? units : u"");
+        // Asked to be beyond undo: nothing is left to undo, once it changed something.
+        if (!wParam && announced_ != before.text) {
+            history_.Written(WriteKind::Own, announced_, {});
         }
         return 0;
     }
     case WM_KEYDOWN:
-        // The edit control pastes Shift+Insert without a WM_PASTE, and cuts
-        // with Shift+Delete.
-        if (KeyDown(GetKeyState(VK_CONTROL)) || (wParam != VK_INSERT && wParam != VK_DELETE)) {
-            return std::nullopt;
-        }
-        if (wParam == VK_INSERT) {
-            return KeyDown(GetKeyState(VK_SHIFT)) ? SendMessageW(hwnd_, WM_PASTE, 0, 0)
-                                                  : Original(message, wParam, lParam);
-        }
-        if (KeyDown(GetKeyState(VK_SHIFT))) {
-            Remove(Deletion::Selection, true);
-        } else {
-            Remove(Deletion::Forwards, false);
-        }
-        return 0;
+        return HandleKey(wParam, lParam);
     case WM_SYSKEYDOWN:
         if (wParam == VK_BACK && (lParam & (1 << 29)) != 0) {  // Alt+Backspace
-            Undo();
+            StepHistory();
             return 0;
         }
         return std::nullopt;
@@ -164,13 +169,53 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_UNDO:
     case EM_UNDO:
-        Undo();
+        StepHistory();
         return TRUE;
     case WM_SETTEXT:
         SetFromOutside(reinterpret_cast<const char16_t*>(lParam));
         return TRUE;
     }
     return std::nullopt;
+}
+
+// The keys by which the edit control would change its text without a
+// message of its own: Shift+Insert pastes, Shift+Delete cuts, Delete and
+// Ctrl+Delete take a character or a word.
+std::optional<LRESULT> TextBox::HandleKey(WPARAM key, LPARAM /*lParam*/) {
+    const bool control = KeyDown(GetKeyState(VK_CONTROL));
+    const bool shift = KeyDown(GetKeyState(VK_SHIFT));
+    if (key == VK_INSERT && shift && !control) {
+        return SendMessageW(hwnd_, WM_PASTE, 0, 0);
+    }
+    if (key != VK_DELETE) {
+        return std::nullopt;
+    }
+    if (shift && !control) {
+        Remove(Deletion::Selection, true);
+    } else {
+        Remove(control ? Deletion::WordForwards : Deletion::Forwards, false);
+    }
+    return 0;
+}
+
+LRESULT TextBox::Unannounced(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = hwnd_;
+    const LRESULT result = Original(message, wParam, lParam);
+    TextBox* const* self = boxes.Find(hwnd);
+    if (self == nullptr || *self != this || message == WM_DESTROY) {
+        return result;
+    }
+    const Text now = OwnText();
+    if (now != announced_) {
+        // Taken back, and offered as another program's write of what differs.
+        const Text before = announced_;
+        Original(WM_SETTEXT, 0, UnitsParameter(before));
+        TextEdit proposed = DifferenceOf(before, now);
+        const auto from = static_cast<DWORD>(proposed.from);
+        const auto to = static_cast<DWORD>(proposed.to);
+        Propose(EntryRoute::Outside, {before, from, to}, std::move(proposed));
+    }
+    return result;
 }
 
 LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
@@ -180,48 +225,80 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
         return 0;
     }
     if (typed->size() == 2) {
-        EnterByUser(EntryRoute::Typed, *typed);
+        Enter(EntryRoute::Typed, *typed);
         return 0;
     }
     if (unit == u'\r' || unit == u'\n') {
-        EnterByUser(EntryRoute::Typed, u"\r\n");
+        Enter(EntryRoute::Typed, u"\r\n");
     } else if (unit == u'\t' || (unit >= u' ' && unit != 0x7F)) {
-        EnterByUser(EntryRoute::Typed, Text(1, unit));
+        Enter(EntryRoute::Typed, Text(1, unit));
     } else if (unit == u'\b') {
         Remove(Deletion::Backwards, false);
+    } else if (unit == 0x7F) {  // Ctrl+Backspace
+        Remove(Deletion::WordBackwards, false);
     } else if (message == WM_CHAR) {
         // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z come back as WM_COPY, WM_PASTE,
         // WM_CUT and WM_UNDO; the edit control ignores the other controls.
-        return Original(message, unit, lParam);
+        return Unannounced(message, unit, lParam);
     }
     return 0;
 }
 
+// A character as one code point, from a program that sends WM_UNICHAR.
+LRESULT TextBox::UnicodeCharacter(WPARAM codePoint, LPARAM lParam) {
+    if (codePoint == UNICODE_NOCHAR) {
+        return TRUE;  // asked whether the box takes WM_UNICHAR: it does
+    }
+    if (codePoint >= 0x10000 && codePoint <= 0x10FFFF) {
+        const auto above = static_cast<char16_t>(codePoint - 0x10000);
+        Enter(EntryRoute::Typed,
+              Text{static_cast<char16_t>(0xD800 + (above >> 10U)), static_cast<char16_t>(0xDC00 + (above & 0x3FFU))});
+    } else if (codePoint < 0xD800 || (codePoint > 0xDFFF && codePoint < 0x10000)) {
+        Character(WM_CHAR, static_cast<char16_t>(codePoint), lParam);
+    }
+    return FALSE;
+}
+
+std::optional<LRESULT> TextBox::Composition(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((lParam & GCS_RESULTSTR) == 0) {
+        return std::nullopt;
+    }
+    Text result;
+    if (HIMC context = ImmGetContext(hwnd_)) {
+        const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+        if (bytes > 0) {
+            result.resize(static_cast<std::size_t>(bytes) / sizeof(char16_t));
+            ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+        }
+        ImmReleaseContext(hwnd_, context);
+    }
+    // The commit goes in whole, as one text; the default procedure would
+    // hand it on a character at a time.
+    if (!result.empty()) {
+        Enter(EntryRoute::Composed, std::move(result));
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam & ~static_cast<LPARAM>(GCS_RESULTSTR));
+}
+
 void TextBox::Enter(EntryRoute route, Text inserted) {
     Snapshot before = Current();
-    if (const std::optional<TextEdit> edit =
-            admission_(before.text, route, {before.selectionStart, before.selectionEnd, std::move(inserted)})) {
-        Apply(std::move(before), *edit, route == EntryRoute::Typed);
+    TextEdit proposed{before.selectionStart, before.selectionEnd, std::move(inserted)};
+    Propose(route, std::move(before), std::move(proposed));
+}
+
+void TextBox::Propose(EntryRoute route, Snapshot before, TextEdit proposed) {
+    if (const std::optional<TextEdit> edit = admission_(before.text, route, std::move(proposed))) {
+        Apply(before, route, *edit);
     }
 }
 
-// Another program may have made the box read-only, as EM_SETREADONLY does:
-// then no route of the user's changes it. Programs' writes (WM_SETTEXT,
-// EM_REPLACESEL) still go in, as they do into a read-only edit control.
+// Another program may have made the box read-only, as EM_SETREADONLY does;
+// Admit then lets in no route of the user's.
 bool TextBox::ReadOnly() const {
     return (GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY) != 0;
 }
 
-void TextBox::EnterByUser(EntryRoute route, Text inserted) {
-    if (!ReadOnly()) {
-        Enter(route, std::move(inserted));
-    }
-}
-
 void TextBox::Remove(Deletion deletion, bool cut) {
-    if (ReadOnly()) {
-        return;
-    }
     Snapshot before = Current();
     const std::optional<TextEdit> edit =
         admission_(before.text, EntryRoute::Deleted,
@@ -233,7 +310,7 @@ void TextBox::Remove(Deletion deletion, bool cut) {
         Original(EM_SETSEL, edit->from, static_cast<LPARAM>(edit->to));
         Original(WM_COPY, 0, 0);
     }
-    Apply(std::move(before), *edit, false);
+    Apply(before, EntryRoute::Deleted, *edit);
 }
 
 void TextBox::SetFromOutside(const char16_t* units) {
@@ -247,43 +324,41 @@ void TextBox::SetFromOutside(const char16_t* units) {
     }
     Text text = before.text;
     text.replace(edit->from, edit->to - edit->from, edit->inserted);
+    announced_ = text;
     Original(WM_SETTEXT, 0, UnitsParameter(text));
-    undo_.reset();
-    typing_ = false;
+    history_.Edited(EntryRoute::Outside, {before.selectionStart, before.selectionEnd}, text, {0, 0});
     NotifyChange();
 }
 
-// Runs an edit of the user's and keeps what it replaced for undo. Typing that
-// goes on where the last typing left the caret joins that edit's undo.
-void TextBox::Apply(Snapshot before, const TextEdit& edit, bool typed) {
-    const bool continued =
-        typed && typing_ && undo_ && before.selectionStart == before.selectionEnd && before.selectionEnd == typedEnd_;
-    if (!continued) {
-        undo_ = std::move(before);
-    }
-    typing_ = typed;
-    typedEnd_ = static_cast<DWORD>(edit.from + edit.inserted.size());
-    // The control's change notice runs the window's code: the undo state
-    // above is set first, so that its writes can leave it or clear it.
+// Carries out an admitted edit. The history and the announced text are set
+// first: the control's change notice runs the window's code, whose answer
+// joins the step.
+void TextBox::Apply(const Snapshot& before, EntryRoute route, const TextEdit& edit) {
+    Text after = before.text;
+    after.replace(edit.from, edit.to - edit.from, edit.inserted);
+    const std::size_t caret = edit.from + edit.inserted.size();
+    history_.Edited(route, {before.selectionStart, before.selectionEnd}, after, {caret, caret});
+    announced_ = std::move(after);
     Original(EM_SETSEL, edit.from, static_cast<LPARAM>(edit.to));
     Original(EM_REPLACESEL, TRUE, UnitsParameter(edit.inserted));
 }
 
-// One level that toggles, like the edit control's own: undoing twice brings
-// the edit back. The text returns with the selection it had.
-void TextBox::Undo() {
+// Undo, which toggles as the edit control's own: undoing twice brings the
+// edit back. The text returns with the selection it had.
+void TextBox::StepHistory() {
     if (!UndoAllowed()) {
         return;
     }
-    Snapshot now = Current();
-    Snapshot target = *std::exchange(undo_, std::move(now));
-    typing_ = false;
+    const BoxHistory::Step target = *history_.Next(false);
+    const Snapshot now = Current();
+    history_.Take(false, {now.selectionStart, now.selectionEnd});
+    announced_ = target.text;
     Original(WM_SETTEXT, 0, UnitsParameter(target.text));
-    const auto length = static_cast<DWORD>(target.text.size());
-    Original(EM_SETSEL, std::min(target.selectionStart, length), std::min(target.selectionEnd, length));
+    const std::size_t length = target.text.size();
+    Original(EM_SETSEL, std::min(target.selection.anchor, length),
+             static_cast<LPARAM>(std::min(target.selection.position, length)));
     NotifyChange();
 }
-
 // The edit control's own menu judges Undo by its own buffer, which the
 // program's undo replaces: this one offers each command when it would act,
 // and carries it out by the message its key sends.
@@ -329,11 +404,9 @@ void TextBox::ShowContextMenu(LPARAM place) {
 }
 
 bool TextBox::UndoAllowed() {
-    if (!undo_ || ReadOnly()) {
-        return false;
-    }
-    const Text now = WindowText(hwnd_);
-    return admission_(now, EntryRoute::History, {0, now.size(), undo_->text}).has_value();
+    const std::optional<BoxHistory::Step> target = history_.Next(false);
+    const Text now = OwnText();
+    return target && admission_(now, EntryRoute::History, {0, now.size(), target->text}).has_value();
 }
 
 // What a single-line box sends for a change; a multi-line one stays silent
@@ -344,8 +417,16 @@ void TextBox::NotifyChange() {
 }
 
 TextBox::Snapshot TextBox::Current() {
-    Snapshot snapshot{WindowText(hwnd_), 0, 0};
+    Snapshot snapshot{OwnText(), 0, 0};
     Original(EM_GETSEL, reinterpret_cast<WPARAM>(&snapshot.selectionStart),
              reinterpret_cast<LPARAM>(&snapshot.selectionEnd));
     return snapshot;
+}
+
+Text TextBox::OwnText() {
+    Text text(static_cast<std::size_t>(Original(WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
+    const auto length =
+        static_cast<std::size_t>(Original(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(length, text.size() - 1));
+    return text;
 }

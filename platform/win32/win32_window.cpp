@@ -10,6 +10,8 @@
 #include "window_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -62,8 +64,19 @@ std::optional<RECT> SuggestedPlace(LPARAM address) {
     RECT place;
     SIZE_T read = 0;
     if (!ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(address), &place, sizeof place, &read) ||
-        read != sizeof place || place.right <= place.left || place.bottom <= place.top ||
-        MonitorFromRect(&place, MONITOR_DEFAULTTONULL) == nullptr) {
+        read != sizeof place || place.right <= place.left || place.bottom <= place.top) {
+        return std::nullopt;
+    }
+    // A place too large to size a window by, or whose title bar stands on no
+    // screen, would leave the window where nobody can reach it.
+    const std::int64_t width = std::int64_t{place.right} - place.left;
+    const std::int64_t height = std::int64_t{place.bottom} - place.top;
+    if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    const RECT titleBar{place.left, place.top, place.right,
+                        place.top + static_cast<LONG>(std::min<std::int64_t>(height, GetSystemMetrics(SM_CYCAPTION)))};
+    if (MonitorFromRect(&titleBar, MONITOR_DEFAULTTONULL) == nullptr) {
         return std::nullopt;
     }
     return place;
@@ -166,7 +179,7 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
             [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
                 return runtime_.Admit(place, text, route, std::move(proposed));
             },
-            control.maxLength);
+            control.maxLength, [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
@@ -269,8 +282,8 @@ void Win32Window::MoveFocus(bool backwards) {
 }
 
 void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                               bool joinsUserEdit) {
-    At(control).textBox->Write(from, to, text, joinsUserEdit);
+                               WriteKind kind) {
+    At(control).textBox->Write(from, to, text, kind);
 }
 
 Selection Win32Window::BoxSelection(std::size_t control) {

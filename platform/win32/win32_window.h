@@ -45,7 +45,7 @@ public:
     [[nodiscard]] int ExitCode() const { return exitCode_; }
 
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                      bool joinsUserEdit) override;
+                      WriteKind kind) override;
     Selection BoxSelection(std::size_t control) override;
     void SelectInBox(std::size_t control, Selection selection) override;
     void PaintSwatch(std::size_t control, Colour colour) override;

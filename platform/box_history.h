@@ -1,0 +1,50 @@
+#pragma once
+
+#include "admission.h"
+#include "native_controls.h"
+#include "types.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// The undo and redo steps of one box, kept by one rule on every window: each
+// admitted edit, the user's or another program's, is a step; the program's
+// answer to that edit (the upper-case write-back) joins its step; any other
+// write of the program's leaves nothing to undo; a refused edit never
+// reaches the history, and a put-back leaves it as it was. How a window's
+// undo feels is a parameter.
+class BoxHistory {
+public:
+    struct Step {
+        Text text;
+        Selection selection;  // the selection the box had with this text
+    };
+    struct Feel {
+        bool toggles;      // one level that toggles, as an edit control's; otherwise a list of steps
+        bool typingJoins;  // typing on where the last typing left the caret joins its step
+    };
+    static constexpr Feel kSteps{false, false};
+    static constexpr Feel kToggle{true, true};
+
+    BoxHistory(Text initial, Feel feel);
+
+    // An admitted edit by `route` left `text`; `before` is the selection
+    // that the box had before it, `after` the one it has now.
+    void Edited(EntryRoute route, Selection before, const Text& text, Selection after);
+    // The window's own write left `text`.
+    void Written(WriteKind kind, const Text& text, Selection selection);
+
+    // What an undo, or a redo, would bring back; nothing at the history's
+    // end. Where undo toggles, redo is an undo again.
+    [[nodiscard]] std::optional<Step> Next(bool redo) const;
+    // Takes that step, once Admit let it in; `now` is the box's selection,
+    // which a step back to this text brings back.
+    void Take(bool redo, Selection now);
+
+private:
+    std::vector<Step> steps_;
+    std::size_t current_ = 0;
+    Feel feel_;
+    bool typing_ = false;  // the last step was typing
+};
