@@ -26,6 +26,12 @@ READY = "return document.querySelectorAll('#client textarea:not([readonly])').le
 PRELUDE = "const control = (place) => document.querySelector('[data-control=\"' + place + '\"]');\n"
 
 
+def utf16_units(text):
+    """A text as its UTF-16 units: a lone half of a pair passes no JSON as a string."""
+    data = text.encode("utf-16-le", "surrogatepass")
+    return [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+
+
 def engine():
     return os.environ.get("BRENLO_BROWSER", "chromium")
 
@@ -115,8 +121,8 @@ class Chromium:
         self.cdp("Browser.grantPermissions", origin="file://",
                  permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
         self.driver.execute_async_script(
-            "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then(() => done(true),"
-            " (e) => done(String(e)));", text)
+            "const done = arguments[1]; navigator.clipboard.writeText(String.fromCharCode(...arguments[0]))"
+            ".then(() => done(true), (e) => done(String(e)));", utf16_units(text))
         self.chord("Control", "v")
 
     def screenshot(self):
@@ -215,7 +221,7 @@ class Firefox:
 
     def paste(self, text):
         self.chrome("Cc['@mozilla.org/widget/clipboardhelper;1'].getService(Ci.nsIClipboardHelper)"
-                    ".copyString(arguments[0]);", text)
+                    ".copyString(String.fromCharCode(...arguments[0]));", utf16_units(text))
         self.chord("Control", "v")
 
     def screenshot(self):
