@@ -247,7 +247,8 @@ def check_layout(test, page, scale=1):
 
 def check_texts_whole(test, page, scale=1):
     """No text wider than its control, nor taller: a box's by its scroll size, a label's by its line, whose
-    font's whole height (more than the glyphs of a caption use) may stand out by a pixel of the description."""
+    font's whole height (more than the glyphs of a caption use) may stand out by a pixel of the description
+    or of the screen."""
     for control in test.description["controls"]:
         if control["kind"] == "PictureBox":
             continue
@@ -255,7 +256,8 @@ def check_texts_whole(test, page, scale=1):
             fits = page.script(
                 "const e = control(arguments[0]), r = e.getBoundingClientRect(), range = document.createRange();"
                 " range.selectNodeContents(e); const t = range.getBoundingClientRect();"
-                " const tall = e.value === undefined ? t.top >= r.top - arguments[1] && t.bottom <= r.bottom + arguments[1]"
+                " const slack = Math.max(arguments[1], 1 / devicePixelRatio);"
+                " const tall = e.value === undefined ? t.top >= r.top - slack && t.bottom <= r.bottom + slack"
                 " : e.scrollHeight <= e.clientHeight;"
                 " return [e.scrollWidth <= e.clientWidth, tall, getComputedStyle(e).textAlign,"
                 " e.value === undefined ? e.textContent : e.value];", control["place"], scale)
