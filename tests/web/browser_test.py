@@ -150,6 +150,13 @@ class RouteInProgress(BrowserCase):
     """A route that the browser carries out, from its announcement to its end, whatever that end is: the box
     keeps the user's caret and selection, and the page and the program stay in step."""
 
+    def setUp(self):
+        # Firefox's test input method keeps a state of its own across pages: a fresh browser for each case.
+        if engine() == "firefox":
+            self.browser.quit()
+            type(self).browser = open_browser()
+        super().setUp()
+
     def assert_in_step(self, row):
         """The row's decimal box follows its hex box as the program read it (the hex column leads)."""
         hex_text = self.page.text("txtH(%d)" % row)

@@ -176,7 +176,8 @@ class Firefox:
 
     def get(self, url):
         # A composition left open would take the next page's keys.
-        self.chrome("if (window.brenloTip && window.brenloTip.hasComposition) { window.brenloTip.cancelComposition(); }")
+        self.chrome("if (window.brenloTip && window.brenloTip.hasComposition) { window.brenloTip.cancelComposition(); }"
+                    " window.brenloTip = null;")
         self.call("goto", url=url)
 
     def script(self, body, *args):
