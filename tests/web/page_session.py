@@ -233,11 +233,11 @@ class Firefox:
         self.chrome("Services.prefs.%s(arguments[0], arguments[1]);" % setter, name, value)
 
     def forced_colours(self, on):
-        # "Always" override the page's colours: forced-colors is active.
-        self.pref("browser.display.document_color_use", 2 if on else 0)
+        self.chrome("gBrowser.selectedBrowser.browsingContext.forcedColorsOverride = arguments[0];",
+                    "active" if on else "none")
 
     def print_media(self, on):
-        self.pref("print.emulate_media", "print" if on else "")
+        self.chrome("gBrowser.selectedBrowser.browsingContext.mediumOverride = arguments[0];", "print" if on else "")
 
     def zoom(self, factor):
         self.pref("layout.css.devPixelsPerPx", str(factor) if factor != 1 else "-1.0")
