@@ -306,8 +306,11 @@ void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
         return;
     }
     const int shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
-    // A message whose window went away while it was open is not an error.
-    if (shown == 0 && hwnd_ != nullptr && IsWindow(hwnd_)) {
+    const DWORD error = GetLastError();
+    // A message whose window went away while it was open, its own or the
+    // main window, ended as OK ends it: that is not an error.
+    if (shown == 0 && error != ERROR_INVALID_WINDOW_HANDLE && hwnd_ != nullptr && IsWindow(hwnd_)) {
+        SetLastError(error);
         ThrowLastError("MessageBoxW");
     }
 }

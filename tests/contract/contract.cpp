@@ -1,5 +1,7 @@
 #include "window_driver.h"
 
+#include <iterator>
+
 namespace {
 
 std::string Describe(const char* what, std::u16string_view expected, std::u16string_view got) {
@@ -98,7 +100,26 @@ const char* WhySkipped(const RouteCase& route, const WindowDriver& driver) {
 }
 
 std::string NotCarried(Act act) {
-    return "the window's driver does not carry out act " + std::to_string(static_cast<int>(act)) + " (route_cases.h)";
+    static constexpr const char* kNames[] = {
+        "Type",
+        "Paste",
+        "Outside",
+        "Backspace",
+        "Delete",
+        "Cut",
+        "TypeThenUndo",
+        "Compose",
+        "TypeThenUndoRedo",
+        "ReadOnlyThenType",
+        "ReadOnlyThenOutside",
+        "DeleteWordBackwards",
+        "DeleteWordForwards",
+        "OutsideInsert",
+        "Undo",
+        "Redo",
+    };
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Act::Redo) + 1);
+    return std::string("the window's driver does not carry out Act::") + kNames[static_cast<std::size_t>(act)];
 }
 
 std::string RunRouteCase(WindowDriver& driver, ChangeRecorder& recorder, const RouteCase& route) {

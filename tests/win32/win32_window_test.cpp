@@ -9,10 +9,12 @@
 #include "window_driver.h"
 
 #include <gtest/gtest.h>
+#include <imm.h>
 #include <oleacc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -255,6 +257,8 @@ TEST_F(Win32WindowTest, ADensityChangeWindowsCouldNotSendIsIgnored) {
     RECT onScreen{40, 50, 40 + 900, 50 + 600};
     RECT offEveryScreen{-90000, -90000, -89000, -89000};
     RECT empty{40, 50, 40, 50};
+    RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    RECT titleOffScreen{-5000, -5000, 5000, 5000};
     const struct {
         const char* what;
         UINT screen;  // the window's own density, as Windows reports it
@@ -270,6 +274,11 @@ TEST_F(Win32WindowTest, ADensityChangeWindowsCouldNotSendIsIgnored) {
         {"a place at an address nobody can read", 144, MAKEWPARAM(144, 144), 0x10},
         {"a place on no screen", 144, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&offEveryScreen)},
         {"an empty place", 144, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&empty)},
+        // At the window's own density: a place too large for a window, or
+        // whose title bar stands above every screen, would put it out of reach.
+        {"a place from the lowest corner to the highest", 96, MAKEWPARAM(96, 96),
+         reinterpret_cast<LPARAM>(&everything)},
+        {"a place whose title bar is on no screen", 96, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&titleOffScreen)},
     };
     RECT first;
     GetWindowRect(form.Handle(), &first);
@@ -644,6 +653,95 @@ TEST_F(Win32WindowUndoTest, TheContextMenusUndoIsEnabledExactlyWhenCtrlZWouldAct
     EXPECT_EQ(Texts(1), u"10|A");
 }
 
+// Ctrl held down, as the keyboard state says while a key comes.
+class HeldControl {
+public:
+    HeldControl() {
+        GetKeyboardState(saved_);
+        BYTE held[256];
+        std::copy(saved_, saved_ + 256, held);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~HeldControl() { SetKeyboardState(saved_); }
+    HeldControl(const HeldControl&) = delete;
+    HeldControl& operator=(const HeldControl&) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+Text NativeText(HWND box) {
+    wchar_t text[64] = {};
+    const int length = GetWindowTextW(box, text, 64);
+    return {reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)};
+}
+
+// WM_UNICHAR types a character as WM_CHAR does: whole, only where it fits.
+TEST_F(Win32WindowUndoTest, WmUnicharTypesThroughAdmit) {
+    HWND hex = Box(BoxArray::txtH, 1);
+    SetFocus(hex);
+    SendMessageW(hex, EM_SETSEL, 2, 2);
+    EXPECT_EQ(SendMessageW(hex, WM_UNICHAR, UNICODE_NOCHAR, 0), TRUE);
+    SendMessageW(hex, WM_UNICHAR, u'A', 1);
+    EXPECT_EQ(NativeText(hex), u"FF");
+    EXPECT_EQ(Texts(1), u"255|FF");
+    HWND decimal = Box(BoxArray::txtd, 1);
+    SetFocus(decimal);
+    SendMessageW(decimal, EM_SETSEL, 0, -1);
+    SendMessageW(decimal, WM_UNICHAR, u'7', 1);
+    SendMessageW(decimal, WM_UNICHAR, 0x1F600, 1);
+    EXPECT_EQ(NativeText(decimal), u"7\U0001F600");
+    SendMessageW(decimal, WM_UNICHAR, 0x1F600, 1);  // into a full box
+    EXPECT_EQ(NativeText(decimal), u"7\U0001F600");
+}
+
+// Ctrl+Delete and Ctrl+Backspace take a word through Admit, and Ctrl+Z brings it back.
+TEST_F(Win32WindowUndoTest, WordDeletionsGoThroughAdmitAndUndo) {
+    HWND decimal = Box(BoxArray::txtd, 0);
+    SetFocus(decimal);
+    SendMessageW(decimal, EM_SETSEL, 0, 0);
+    {
+        const HeldControl control;
+        SendMessageW(decimal, WM_KEYDOWN, VK_DELETE, 1);
+    }
+    EXPECT_EQ(NativeText(decimal), u"");
+    EXPECT_EQ(Texts(0), u"|0");
+    SendMessageW(decimal, WM_CHAR, 0x1A, 1);  // Ctrl+Z
+    EXPECT_EQ(Texts(0), u"255|FF");
+    SendMessageW(decimal, EM_SETSEL, 3, 3);
+    SendMessageW(decimal, WM_CHAR, 0x7F, 1);  // Ctrl+Backspace
+    EXPECT_EQ(Texts(0), u"|0");
+    SendMessageW(decimal, WM_CHAR, 0x1A, 1);
+    EXPECT_EQ(Texts(0), u"255|FF");
+}
+
+// EM_REPLACESEL with a pair's halves in the wrong order puts neither in.
+TEST_F(Win32WindowUndoTest, ReplaceSelPutsInNoLoneHalf) {
+    HWND decimal = Box(BoxArray::txtd, 2);
+    SendMessageW(decimal, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(decimal, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(L"\xDE00\xD83D"
+                                          L"7"));
+    EXPECT_EQ(NativeText(decimal), u"7");
+    EXPECT_EQ(Texts(2), u"7|7");
+}
+
+// A message that the edit control handles by itself and the box does not
+// know (EM_SETHANDLE: a new text buffer) changes nothing unasked: its text is
+// put to Admit as another program's write, cut to fit, with its Change.
+TEST_F(Win32WindowUndoTest, AChangeThatNoRouteAnnouncedIsPutToAdmit) {
+    HWND decimal = Box(BoxArray::txtd, 0);
+    SendMessageW(decimal, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 16 * sizeof(wchar_t));
+    const std::wstring_view written = L"12345";
+    std::copy(written.begin(), written.end(), static_cast<wchar_t*>(LocalLock(buffer)));
+    LocalUnlock(buffer);
+    SendMessageW(decimal, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+    EXPECT_EQ(NativeText(decimal), u"123");
+    EXPECT_EQ(Texts(0), u"123|7B");
+}
+
 // The controls whose value a screen reader was told had changed.
 struct ValueChanges {
     static inline std::vector<HWND> changed;
@@ -721,6 +819,13 @@ public:
         return {start, end};
     }
     [[nodiscard]] Window Which() const override { return Window::Win32; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    // As a program would: the place selected, then EM_REPLACESEL.
+    void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
+        const Text units(text);
+        SendMessageW(Edit(box), EM_SETSEL, at, static_cast<LPARAM>(at));
+        SendMessageW(Edit(box), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(units.c_str()));
+    }
 
 private:
     // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
@@ -732,6 +837,7 @@ private:
         return child;
     }
     void Character(char16_t unit) { SendMessageW(focus_, WM_CHAR, unit, 1); }
+    void Compose(const Text& text);
     // A thread timer: it fires in the message box's own loop.
     static void CALLBACK ActInMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
         KillTimer(nullptr, timer);
@@ -758,21 +864,38 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
     switch (act) {
     case Act::Type:
     case Act::TypeThenUndo:
+    case Act::TypeThenUndoRedo:
+    case Act::ReadOnlyThenType:
+        if (act == Act::ReadOnlyThenType) {
+            SendMessageW(focus_, EM_SETREADONLY, TRUE, 0);
+        }
         for (const std::u16string_view key : Keys(input)) {
             for (const char16_t unit : key == u"\r\n" ? std::u16string_view(u"\r") : key) {
                 Character(unit);
             }
         }
-        if (act == Act::TypeThenUndo) {
+        if (act == Act::TypeThenUndo || act == Act::TypeThenUndoRedo) {
             Character(0x1A);  // Ctrl+Z
+        }
+        if (act == Act::TypeThenUndoRedo) {
+            Character(0x1A);  // the edit control's undo toggles: an undo again
         }
         break;
     case Act::Paste:
         Win32WindowTest::PutOnClipboard(text);
         SendMessageW(focus_, WM_PASTE, 0, 0);
         break;
+    case Act::Compose:
+        Compose(text);
+        break;
     case Act::Outside:
+    case Act::ReadOnlyThenOutside:
+        if (act == Act::ReadOnlyThenOutside) {
+            SendMessageW(focus_, EM_SETREADONLY, TRUE, 0);
+        }
         SendMessageW(focus_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        break;
+    case Act::OutsideInsert:  // RunRouteCase calls InsertFromOutside
         break;
     case Act::Backspace:
         Character(u'\b');
@@ -780,12 +903,33 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
     case Act::Delete:
         SendMessageW(focus_, WM_KEYDOWN, VK_DELETE, 1);
         break;
+    case Act::DeleteWordBackwards:
+        Character(0x7F);  // what Ctrl+Backspace types
+        break;
+    case Act::DeleteWordForwards: {
+        const HeldControl control;
+        SendMessageW(focus_, WM_KEYDOWN, VK_DELETE, 1);
+        break;
+    }
     case Act::Cut:
         SendMessageW(focus_, WM_CUT, 0, 0);
         break;
-    default:  // the acts that Carries says this driver lacks
+    case Act::Undo:
+    case Act::Redo:  // the edit control's undo toggles: redo is an undo again
+        Character(0x1A);
         break;
     }
+}
+
+// An input method's commit, as the system's own input method ends a
+// composition: the text becomes the result at once.
+void Win32Driver::Compose(const Text& text) {
+    HIMC context = ImmGetContext(focus_);
+    ASSERT_NE(context, nullptr);
+    ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
+                             static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr, 0);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(focus_, context);
 }
 
 class Win32Contract : public testing::Test {
@@ -854,6 +998,53 @@ TEST_F(Win32WindowTest, TheFocusReturnsToTheBoxTheUserLeft) {
         EXPECT_TRUE(handlers.events.empty()) << way;
     }
     DestroyWindow(other);
+}
+
+// What a thread timer does in the message box's own loop.
+struct InMessage {
+    static inline HWND window = nullptr;
+    static void CALLBACK DestroyWindowOf(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+        KillTimer(nullptr, timer);
+        DestroyWindow(window);
+    }
+    static BOOL CALLBACK DestroyIfMessage(HWND candidate, LPARAM /*unused*/) {
+        wchar_t name[16] = {};
+        GetClassNameW(candidate, name, 16);
+        if (std::wstring_view(name) == L"#32770") {
+            DestroyWindow(candidate);
+        }
+        return TRUE;
+    }
+    static void CALLBACK DestroyMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+        KillTimer(nullptr, timer);
+        EnumThreadWindows(GetCurrentThreadId(), DestroyIfMessage, 0);
+    }
+};
+
+// The window destroyed while a message is open ends the message and the
+// program as a close does: exit code 0, no error.
+TEST_F(Win32WindowTest, TheWindowDestroyedUnderAMessageEndsWithExitCodeZero) {
+    form.Show(SW_SHOW);
+    InMessage::window = form.Handle();
+    SetTimer(nullptr, 0, 0, InMessage::DestroyWindowOf);
+    form.Runtime().ShowMessage(u"Enter a number between 0 and 255.");
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_FALSE(form.Runtime().HasStopped());
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 0U);
+}
+
+// The message's window destroyed ends the message as OK does: the window
+// takes writes again, and nothing stops.
+TEST_F(Win32WindowTest, TheMessagesWindowDestroyedEndsTheMessageAsOkDoes) {
+    form.Show(SW_SHOW);
+    SetTimer(nullptr, 0, 0, InMessage::DestroyMessage);
+    form.Runtime().ShowMessage(u"Enter a number between 0 and 255.");
+    EXPECT_FALSE(form.Runtime().HasStopped());
+    EXPECT_EQ(form.ExitCode(), 0);
+    SendMessageW(Decimal(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"7"));
+    EXPECT_EQ(form.Runtime().GetText({BoxArray::txtd, 1}), u"7");
 }
 
 TEST_F(Win32WindowTest, AClosedWindowWaitsForTheHandlerAndItsMessage) {
