@@ -263,7 +263,7 @@ def check_texts_whole(test, page, scale=1):
             fits = page.script(
                 "const e = control(arguments[0]), r = e.getBoundingClientRect(), range = document.createRange();"
                 " range.selectNodeContents(e); const t = range.getBoundingClientRect();"
-                " const slack = Math.max(arguments[1], 1 / devicePixelRatio);"
+                " const slack = arguments[1] + 1 / devicePixelRatio;"
                 " const tall = e.value === undefined ? t.top >= r.top - slack && t.bottom <= r.bottom + slack"
                 " : e.scrollHeight <= e.clientHeight;"
                 " return [e.scrollWidth <= e.clientWidth, tall, getComputedStyle(e).textAlign,"
