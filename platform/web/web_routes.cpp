@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -227,7 +228,9 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
     served->TakeComposition(place);
     switch (taken) {
     case Route::Typed:
-        served->Edit(place, EntryRoute::Typed, OverSelection(place, {data, length}));
+        if (const std::optional<Text> typed = served->Typed(place, {data, length})) {
+            served->Edit(place, EntryRoute::Typed, OverSelection(place, *typed));
+        }
         break;
     case Route::LineBreak:
         served->Edit(place, EntryRoute::Typed, OverSelection(place, u"\r\n"));

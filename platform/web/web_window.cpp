@@ -26,7 +26,7 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
             boxes_[control] = BoxState{
-                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, {}};
+                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, 0, {}};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -131,7 +131,17 @@ void WebWindow::DropRoute(std::size_t control) {
     BoxState& box = *boxes_[control];
     box.deleting = false;
     box.composing = false;
+    box.pendingHighSurrogate = 0;
     box.routeSelection.reset();
+}
+
+std::optional<Text> WebWindow::Typed(std::size_t control, std::u16string_view data) {
+    char16_t& pending = boxes_[control]->pendingHighSurrogate;
+    if (data.size() != 1) {
+        pending = 0;
+        return Text(data);
+    }
+    return TypedCharacter(pending, data.front());
 }
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {

@@ -63,6 +63,10 @@ public:
     void DropRoute(std::size_t control);
     // What the element holds now.
     static Text PageText(std::size_t control);
+    // The text a typed key brings: Firefox hands a pair's halves over one
+    // keypress each, so a high half waits for its low half; nothing for a half
+    // without its other half.
+    std::optional<Text> Typed(std::size_t control, std::u16string_view data);
     // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
@@ -87,6 +91,7 @@ private:
         BoxHistory history;
         bool deleting = false;
         bool composing = false;
+        char16_t pendingHighSurrogate = 0;        // the first half of a typed pair
         std::optional<Selection> routeSelection;  // where the route in progress began
     };
 
