@@ -31,8 +31,9 @@ enum class Act : std::uint8_t {
     Redo,                 // the redo command (where undo toggles, undo again)
 };
 
-// The windows, for a case that one of them cannot carry out.
-enum class Window : std::uint8_t { InMemory = 1, Qt = 2, Win32 = 4, Page = 8 };
+// The windows, for a case that one of them cannot carry out: the page in
+// every browser, or in Firefox alone.
+enum class Window : std::uint8_t { InMemory = 1, Qt = 2, Win32 = 4, Page = 8, PageInFirefox = 16 };
 
 struct RouteCase {
     const char* name;
@@ -80,7 +81,8 @@ inline constexpr RouteCase kRouteCases[] = {
     {"redo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndoRedo, u"5", u"255", 3},
     {"an input method's commit, cut like a paste", txtd(1), u"1", {1, 1}, Act::Compose, u"a\U0001F600b", u"1a", 1},
     {"an input method's commit of which nothing fits", txtd(1), u"12", {2, 2}, Act::Compose, u"\U0001F600", u"12", 0},
-    {"a paste that a NUL ends", txtd(0), u"", {0, 0}, Act::Paste, {u"4\0" u"5", 3}, u"4", 1},
+    {"a paste that a NUL ends", txtd(0), u"", {0, 0}, Act::Paste, {u"4\0" u"5", 3}, u"4", 1,
+     static_cast<std::uint8_t>(Window::PageInFirefox), "Firefox's clipboard drops a NUL: the paste never carries it"},
     {"a paste's halves in the wrong order", txtd(0), u"1", {1, 1}, Act::Paste, u"\xDE00\xD83D" u"2", u"12", 1,
      static_cast<std::uint8_t>(Window::Page), "a browser's clipboard holds no lone half: each becomes U+FFFD"},
     {"a key into a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenType, u"3", u"12", 0},

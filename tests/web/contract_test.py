@@ -201,8 +201,9 @@ class Contract(unittest.TestCase):
         passed = 0
         for case in self.table["routes"]:
             with self.subTest(case["name"]):
-                if case["skip"]:
-                    self.skipTest(case["skip"])
+                skip = case["skip"] or (case["skipInFirefox"] if self.browser.name == "Firefox" else None)
+                if skip:
+                    self.skipTest(skip)
                 self.prepare(case)
                 self.driver.carry(case["box"], case["act"], case["input"])
                 failures = self.failures(case, case["after"], self.driver.report(case["box"]))
