@@ -178,6 +178,7 @@ class Firefox:
         # A composition left open would take the next page's keys.
         self.chrome("if (window.brenloTip && window.brenloTip.hasComposition) { window.brenloTip.cancelComposition(); }"
                     " window.brenloTip = null;")
+        self.input_method_on = False
         self.call("goto", url=url)
 
     def script(self, body, *args):
@@ -187,18 +188,25 @@ class Firefox:
         return self.script(body, *args)
 
     def keys(self, *keys):
-        self.call("keys", keys=list(keys))
+        if getattr(self, "input_method_on", False):
+            self.keys_while_composing(*keys)
+        else:
+            self.call("keys", keys=list(keys))
 
     def chord(self, modifier, key):
         self.call("chord", modifier=modifier, key=key)
 
-    # While a composition is open, keys go to the input method, which hands them on as its own.
-    KEY_CODES = {"Enter": 13, "Tab": 9, "Backspace": 8, "Escape": 27}
+    # Once the test input method is on in a page, every key goes to it, which hands it on as its own, as a
+    # user's input method takes every key. (Keys of the protocol's own never reach the page again once Firefox
+    # itself has ended the test input method's composition, as it does when the focus leaves the box.)
+    KEY_CODES = {"Enter": 13, "Tab": 9, "Backspace": 8, "Escape": 27, "End": 35, "Home": 36, "ArrowLeft": 37,
+                 "ArrowRight": 39, "Delete": 46}
 
     def keys_while_composing(self, *keys):
         for key in keys:
-            self.chrome(self.TIP + "const e = new KeyboardEvent('', {key: arguments[0], code: arguments[0],"
-                        " keyCode: arguments[1]}); tip.keydown(e); tip.keyup(e);", key, self.KEY_CODES[key])
+            code = self.KEY_CODES.get(key, ord(key.upper()) if len(key) == 1 and key.isalnum() else 0)
+            self.chrome(self.TIP + "const e = new KeyboardEvent('', {key: arguments[0], keyCode: arguments[1]});"
+                        " tip.keydown(e); tip.keyup(e);", key, code)
 
     def click(self, x, y):
         self.call("click", x=x, y=y)
@@ -207,9 +215,11 @@ class Firefox:
         return self.call("chrome", body=body, args=list(args))
 
     def insert_text(self, text):
+        self.input_method_on = True
         self.chrome(self.TIP + "tip.commitCompositionWith(arguments[0]);", text)
 
     def compose(self, text):
+        self.input_method_on = True
         self.chrome(self.TIP + "tip.setPendingCompositionString(arguments[0]);"
                     " if (arguments[0]) { tip.appendClauseToPendingComposition(arguments[0].length,"
                     " tip.ATTR_RAW_CLAUSE); } tip.flushPendingComposition();", text)
