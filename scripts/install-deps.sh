@@ -31,6 +31,8 @@ packages=(
   wixl msitools faketime
   # the page in the browser: the WebAssembly compiler, and Chromium driven headless through WebDriver
   emscripten chromium chromium-driver python3-selenium
+  # and Debian's Firefox ESR, driven over WebDriver BiDi by puppeteer-core from the npm registry (below)
+  firefox-esr nodejs
   # the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest (scripts/test-guest32.sh)
   qemu-system-x86 debootstrap
 )
@@ -47,4 +49,16 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# puppeteer-core for the page's tests in Firefox, as pinned by tests/web/package-lock.json, in a cache outside the
+# tree; it downloads no browser (Debian's firefox-esr is the one it drives).
+npm_cache="${BRENLO_NPM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brenlo/npm}"
+here="$(cd "$(dirname "$0")/.." && pwd)"
+if ! cmp -s "$here/tests/web/package-lock.json" "$npm_cache/package-lock.json" ||
+   [[ ! -d "$npm_cache/node_modules/puppeteer-core" ]]; then
+  echo "install-deps: installing puppeteer-core into $npm_cache"
+  mkdir -p "$npm_cache"
+  cp "$here/tests/web/package.json" "$here/tests/web/package-lock.json" "$npm_cache/"
+  (cd "$npm_cache" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi

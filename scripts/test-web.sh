@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Brenlo.html (the web preset) and runs its tests: the logic's suites
-# compiled to WebAssembly in node, and the page in a headless Chromium.
+# compiled to WebAssembly in node, and the page in headless Chromium and Firefox ESR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

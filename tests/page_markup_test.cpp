@@ -84,12 +84,15 @@ std::string ElementOf(const std::string& markup, int control) {
 TEST(PageMarkup, EachControlStandsInPixelsWithItsPlaceTextAndNames) {
     const std::string markup = WindowMarkup(kForm);
     EXPECT_NE(markup.find(">A &amp; B</div>"), std::string::npos);
-    EXPECT_NE(markup.find("style=\"width:100px;height:50px\""), std::string::npos);
+    EXPECT_NE(markup.find("style=\"width:calc(100px*var(--s));height:calc(50px*var(--s))\""), std::string::npos);
 
     // The page drops a line break that opens a text area, so one more comes first; each CR LF is one LF.
     const std::string box = ElementOf(markup, 0);
     EXPECT_NE(box.find("<textarea class=\"box\""), std::string::npos) << box;
-    EXPECT_NE(box.find("left:10px;top:20px;width:41px;height:28px;text-align:right"), std::string::npos) << box;
+    EXPECT_NE(box.find("left:calc(10px*var(--s));top:calc(20px*var(--s));width:calc(41px*var(--s));height:calc(28px*"
+                       "var(--s));text-align:right"),
+              std::string::npos)
+        << box;
     EXPECT_NE(box.find(" readonly "), std::string::npos) << box;
     EXPECT_NE(box.find("aria-label=\"First &lt;box&gt;\" aria-describedby=\"description-0\""), std::string::npos)
         << box;
@@ -99,14 +102,19 @@ TEST(PageMarkup, EachControlStandsInPixelsWithItsPlaceTextAndNames) {
     // Quotes leave the face, so that it cannot end the style attribute.
     const std::string label = ElementOf(markup, 1);
     EXPECT_NE(label.find("font-family:'A b &lt;c&gt;', 'Liberation Sans'"), std::string::npos) << label;
-    EXPECT_NE(label.find("font-size:18px;font-weight:700;font-style:normal;text-decoration:underline line-through\""),
-              std::string::npos)
+    EXPECT_NE(
+        label.find(
+            "font-size:calc(18px*var(--s));font-weight:700;font-style:normal;text-decoration:underline line-through\""),
+        std::string::npos)
         << label;
     EXPECT_NE(label.find(">R&amp;D</div>"), std::string::npos) << label;
     EXPECT_EQ(label.find("tabindex"), std::string::npos) << label;
 
     const std::string swatch = ElementOf(markup, 2);
-    EXPECT_NE(swatch.find("left:1px;top:2px;width:3px;height:4px"), std::string::npos) << swatch;
+    EXPECT_NE(swatch.find(
+                  "left:calc(1px*var(--s));top:calc(2px*var(--s));width:calc(3px*var(--s));height:calc(4px*var(--s))"),
+              std::string::npos)
+        << swatch;
     EXPECT_NE(swatch.find("background-color:rgb(18, 52, 86)"), std::string::npos) << swatch;
     EXPECT_NE(swatch.find("role=\"img\" tabindex=\"0\""), std::string::npos) << swatch;
 }

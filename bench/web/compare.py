@@ -38,6 +38,9 @@ new MutationObserver(function (changes, observer) {
 }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['readonly']});
 """
 
+# The red hex box: the bare page's #hex; Brenlo's fourth box, its markup in tab order.
+RED_HEX = "var box = document.getElementById('hex') || document.querySelectorAll('#client textarea')[3];"
+
 WAIT_FOR_FRAME = "var done = arguments[0]; requestAnimationFrame(function () { setTimeout(done, 0); });"
 
 
@@ -58,14 +61,14 @@ def key_rate(driver, url):
     while not driver.execute_script(READY):
         time.sleep(0.01)
     box = driver.execute_script(
-        "var boxes = document.querySelectorAll('#client textarea'); var box = boxes[2];"
-        " box.focus(); box.setSelectionRange(2, 2); var r = box.getBoundingClientRect();"
+        RED_HEX + " box.focus(); box.setSelectionRange(2, 2);"
+        " var r = box.getBoundingClientRect();"
         " return [r.left + r.width / 2, r.top + r.height / 2];")
     driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mousePressed", "x": box[0], "y": box[1],
                                                         "button": "left", "clickCount": 1})
     driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": box[0], "y": box[1],
                                                         "button": "left", "clickCount": 1})
-    driver.execute_script("var b = document.querySelectorAll('#client textarea')[2]; b.setSelectionRange(2, 2);")
+    driver.execute_script(RED_HEX + " box.setSelectionRange(2, 2);")
     keys = [{"key": "Backspace", "code": "Backspace", "windowsVirtualKeyCode": 8},
             {"key": "f", "code": "KeyF", "text": "f", "windowsVirtualKeyCode": 70}]
     start = time.perf_counter()

@@ -8,16 +8,13 @@
 var brenloPage = (function () {
   'use strict';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
-  // Route in web_routes.cpp: a key the browser keeps, and the edits that the
-  // browser carries out before the program hears of them.
-  var ROUTE_BROWSER = 0, ROUTE_BROWSER_DELETES = 1, ROUTE_BROWSER_COMPOSES = 2, ROUTE_OUTSIDE = 3;
+  // Route in web_routes.cpp: a key the browser keeps, an event refused, and
+  // the answer that leaves an edit to the browser or hands nothing over.
+  var ROUTE_BROWSER = 0, ROUTE_REFUSED = 4, LET_BROWSER = -1;
 
   var elements = [];
-  var browserEdit = null;  // the route of the edit the browser is carrying out
-  var announced = false;  // a beforeinput came before the next input event
   var busy = false;
   var stopped = false;
-  var composing = false;
   var windowElement, client, colourNews, messageLayer;
 
   function textAt(ptr, length) {
@@ -99,47 +96,37 @@ var brenloPage = (function () {
     return elements.indexOf(element);
   }
 
+  // The program keeps the route in progress in each box and decides; the
+  // page reports what the browser did and carries out the answer.
   function onBeforeInput(event) {
-    announced = true;
-    var route = ask('brenlo_input_route', [event.inputType]);
-    var byBrowser = route === ROUTE_BROWSER_DELETES || route === ROUTE_BROWSER_COMPOSES;
-    browserEdit = byBrowser && !busy && !stopped ? route : null;
-    if (byBrowser && browserEdit !== null) {
+    var control = controlOf(event.target);
+    var route = ask('brenlo_before_input', [control, event.inputType]);
+    if (route === LET_BROWSER) {
+      // A deletion that deletes nothing brings no input event: its route
+      // ends with the task that announced it.
+      setTimeout(function () { ask('brenlo_task_done', []); }, 0);
       return;
     }
-    // An edit the browser makes anyway is announced, and put back.
-    announced = !event.cancelable;
     event.preventDefault();
-    if (!byBrowser) {
-      deliver('brenlo_take_route', [controlOf(event.target), route, event.data || '']);
+    if (route !== ROUTE_REFUSED) {
+      deliver('brenlo_take_route', [control, route, event.data || '']);
     }
-  }
-
-  function takeBrowserEdit(element) {
-    var control = controlOf(element);
-    var route = busy || stopped ? null : announced ? browserEdit : ROUTE_OUTSIDE;
-    browserEdit = null;
-    announced = false;
-    if (route === null) {
-      // An edit that the browser made though it was cancelled (or could not
-      // be) while the program was busy: the box shows the program's text again.
-      if (!stopped) {
-        ask('brenlo_put_back', [control]);
-      }
-      return;
-    }
-    deliver('brenlo_browser_edit', [control, route, element.value]);
   }
 
   function onInput(event) {
-    if (!event.isComposing && !composing) {
-      takeBrowserEdit(event.target);
+    var control = controlOf(event.target);
+    var route = ask('brenlo_input', [control, event.isComposing ? 1 : 0]);
+    if (route !== LET_BROWSER) {
+      deliver('brenlo_browser_edit', [control, route]);
     }
   }
 
   function onCompositionEnd(event) {
-    composing = false;
-    takeBrowserEdit(event.target);
+    var control = controlOf(event.target);
+    var route = ask('brenlo_composition_end', [control]);
+    if (route !== LET_BROWSER) {
+      deliver('brenlo_browser_edit', [control, route]);
+    }
   }
 
   function onKeyDown(event) {
@@ -157,8 +144,15 @@ var brenloPage = (function () {
   function takeBox(element) {
     element.addEventListener('beforeinput', onBeforeInput);
     element.addEventListener('input', onInput);
-    element.addEventListener('compositionstart', function () { composing = true; });
+    element.addEventListener('compositionstart', function () {
+      ask('brenlo_composition_start', [controlOf(element)]);
+    });
     element.addEventListener('compositionend', onCompositionEnd);
+    element.addEventListener('blur', function () { ask('brenlo_focus_left', [controlOf(element)]); });
+    // Another script may make the box read-only: Admit answers by it.
+    new MutationObserver(function () {
+      ask('brenlo_read_only', [controlOf(element), element.readOnly ? 1 : 0]);
+    }).observe(element, {attributes: true, attributeFilter: ['readonly']});
     // Text neither drags out of a box nor drops into one.
     element.addEventListener('dragstart', refuse);
     element.addEventListener('dragover', refuse);
@@ -272,6 +266,8 @@ var brenloPage = (function () {
         box.append(heading, body, ok);
         messageLayer.appendChild(box);
         document.body.appendChild(messageLayer);
+        // The window behind the message takes no focus and is hidden from assistive tools.
+        windowElement.inert = true;
         // Nothing else takes the focus while the message is open.
         var keepFocus = function (event) {
           if (!box.contains(event.target)) {
@@ -283,6 +279,7 @@ var brenloPage = (function () {
           document.removeEventListener('keydown', onKey, true);
           messageLayer.remove();
           messageLayer = null;
+          windowElement.inert = false;
           if (returnTo && returnTo.focus) {
             returnTo.focus({preventScroll: true});
           }

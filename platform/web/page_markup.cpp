@@ -3,8 +3,10 @@
 #include "native_text.h"
 #include "window_description.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -30,8 +32,10 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+// Pixels of the description, times the window's scale (--s), which the page
+// raises as a whole when a minimum font size would make its texts larger.
 std::string Px(int pixels) {
-    return std::to_string(pixels) + "px";
+    return "calc(" + std::to_string(pixels) + "px*var(--s))";
 }
 
 std::string Place(const ControlDescription& entry) {
@@ -153,7 +157,15 @@ std::string WindowMarkup(const FormDescription& form) {
                          "</div>\n<div class=\"client\" id=\"client\" role=\"group\" aria-labelledby=\"caption\""
                          " aria-busy=\"true\" style=\"width:" +
                          Px(PixelsOf(form.clientWidth)) + ";height:" + Px(PixelsOf(form.clientHeight)) + "\">\n";
-    for (std::size_t control = 0; control < form.controls.size(); ++control) {
+    // In tab order, which a screen reader's reading order then follows.
+    std::vector<std::size_t> order(form.controls.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        order[place] = place;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return form.controls[a].tabIndex < form.controls[b].tabIndex;
+    });
+    for (const std::size_t control : order) {
         markup += Control(form.controls[control], control);
     }
     return markup + "</div>\n<div class=\"unseen\" id=\"colour-news\" aria-live=\"polite\"></div>\n</div>";

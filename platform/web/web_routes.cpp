@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -94,6 +95,27 @@ TextEdit OverSelection(std::size_t control, std::u16string_view inserted) {
             Text(inserted)};
 }
 
+// True while an event is being handled, a message it showed included: the
+// browser's changes then are put back, not taken.
+bool delivering = false;
+
+// Marks an event's handling for as long as it lives.
+class Delivery {
+public:
+    Delivery() { delivering = true; }
+    ~Delivery() { delivering = false; }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+};
+
+bool IsServedBox(int control) {
+    return control >= 0 && served->IsBox(static_cast<std::size_t>(control));
+}
+
+bool TakesEdits() {
+    return !delivering && !served->runtime().HasStopped();
+}
+
 }  // namespace
 
 void ServeRoutes(WebWindow& window) {
@@ -102,12 +124,89 @@ void ServeRoutes(WebWindow& window) {
 
 extern "C" {
 
-// Synchronous, so that the script knows at once whether to cancel the event.
-EMSCRIPTEN_KEEPALIVE int brenlo_input_route(const char16_t* inputType, std::size_t length) {
+// What the page does with a beforeinput: the route to hand over after
+// cancelling it (Refused: only cancel), or -1: let the browser carry it out.
+// Synchronous, so that the script knows at once whether to cancel.
+EMSCRIPTEN_KEEPALIVE int brenlo_before_input(int control, const char16_t* inputType, std::size_t length) {
     const std::u16string_view type(inputType, length);
     const auto* found = std::find_if(kInputRoutes.begin(), kInputRoutes.end(),
                                      [type](const NamedRoute& named) { return named.inputType == type; });
-    return static_cast<int>(found == kInputRoutes.end() ? Route::Refused : found->route);
+    const Route route = found == kInputRoutes.end() ? Route::Refused : found->route;
+    constexpr int kLetBrowser = -1;
+    if (!IsServedBox(control)) {
+        return static_cast<int>(Route::Refused);
+    }
+    const auto place = static_cast<std::size_t>(control);
+    // Inside a composition every edit is the input method's (Enter among
+    // them, in Chromium): it ends in the composition's one commit.
+    if (route == Route::BrowserComposes || served->Composing(place)) {
+        return kLetBrowser;
+    }
+    if (route == Route::BrowserDeletes && TakesEdits()) {
+        served->DeletionAnnounced(place);
+        return kLetBrowser;
+    }
+    return static_cast<int>(route == Route::BrowserDeletes ? Route::Refused : route);
+}
+
+// The element's text changed: the route to hand over with it, or -1 when
+// nothing is to be taken (a pre-edit, or a change put back at once).
+EMSCRIPTEN_KEEPALIVE int brenlo_input(int control, int composing) {
+    if (!IsServedBox(control)) {
+        return -1;
+    }
+    const auto place = static_cast<std::size_t>(control);
+    if (served->Composing(place) && composing != 0) {
+        return -1;
+    }
+    if (!TakesEdits()) {
+        served->PutBack(place);
+        served->DropRoute(place);
+        return -1;
+    }
+    // An announced deletion is this input; anything else is a write that no
+    // route announced (an assistive tool's, autofill's).
+    const bool deletion = served->DeletionPending(place);
+    return static_cast<int>(deletion ? Route::BrowserDeletes : Route::Outside);
+}
+
+EMSCRIPTEN_KEEPALIVE void brenlo_composition_start(int control) {
+    if (IsServedBox(control)) {
+        served->CompositionStarted(static_cast<std::size_t>(control));
+    }
+}
+
+// The composition ended: BrowserComposes to hand its commit over, or -1 when
+// there is nothing to take (no composition, or one that ends in nothing
+// because an event is being handled).
+EMSCRIPTEN_KEEPALIVE int brenlo_composition_end(int control) {
+    if (!IsServedBox(control)) {
+        return -1;
+    }
+    const auto place = static_cast<std::size_t>(control);
+    if (served->Composing(place) && TakesEdits()) {
+        return static_cast<int>(Route::BrowserComposes);
+    }
+    served->PutBack(place);
+    served->DropRoute(place);
+    return -1;
+}
+
+// The task that announced a deletion is over: one that deleted nothing ends here.
+EMSCRIPTEN_KEEPALIVE void brenlo_task_done() {
+    served->ForgetDeletions();
+}
+
+EMSCRIPTEN_KEEPALIVE void brenlo_focus_left(int control) {
+    if (IsServedBox(control) && !served->Composing(static_cast<std::size_t>(control))) {
+        served->DropRoute(static_cast<std::size_t>(control));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void brenlo_read_only(int control, int readOnly) {
+    if (IsServedBox(control)) {
+        served->runtime().ReadOnlyChanged(static_cast<std::size_t>(control), readOnly != 0);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int brenlo_key_route(const char16_t* key, std::size_t length, int modifiers) {
@@ -116,18 +215,22 @@ EMSCRIPTEN_KEEPALIVE int brenlo_key_route(const char16_t* key, std::size_t lengt
 
 // The route's work; it may wait for a message, so the script calls it through Asyncify.
 EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16_t* data, std::size_t length) {
+    const Delivery delivery;
     const auto place = static_cast<std::size_t>(control);
     const auto taken = static_cast<Route>(route);
     if (taken == Route::TabForward || taken == Route::TabBackward) {
         served->MoveFocus(taken == Route::TabForward);
         return;
     }
-    if (control < 0 || !served->IsBox(place)) {
+    if (!IsServedBox(control)) {
         return;
     }
+    served->TakeComposition(place);
     switch (taken) {
     case Route::Typed:
-        served->Edit(place, EntryRoute::Typed, OverSelection(place, {data, length}));
+        if (const std::optional<Text> typed = served->Typed(place, {data, length})) {
+            served->Edit(place, EntryRoute::Typed, OverSelection(place, *typed));
+        }
         break;
     case Route::LineBreak:
         served->Edit(place, EntryRoute::Typed, OverSelection(place, u"\r\n"));
@@ -144,25 +247,21 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
     }
 }
 
-// The browser has deleted, composed or been written to: `pageText` is what the element holds now.
-EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route, const char16_t* pageText, std::size_t length) {
-    if (control >= 0 && served->IsBox(static_cast<std::size_t>(control))) {
+// The browser has deleted, composed or been written to: the element holds its result.
+EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route) {
+    const Delivery delivery;
+    if (IsServedBox(control)) {
         const auto taken = static_cast<Route>(route);
         const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Composed
                                  : taken == Route::Outside       ? EntryRoute::Outside
                                                                  : EntryRoute::Deleted;
-        served->BrowserEdit(static_cast<std::size_t>(control), entry, {pageText, length});
-    }
-}
-
-// While the program waits for a message, a change that the browser made anyway is undone at once.
-EMSCRIPTEN_KEEPALIVE void brenlo_put_back(int control) {
-    if (control >= 0 && served->IsBox(static_cast<std::size_t>(control))) {
-        served->PutBack(static_cast<std::size_t>(control));
+        const auto place = static_cast<std::size_t>(control);
+        served->BrowserEdit(place, entry, WebWindow::PageText(place));
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void brenlo_focus_entered(int control) {
+    const Delivery delivery;
     if (control >= 0) {
         served->FocusEntered(static_cast<std::size_t>(control));
     }

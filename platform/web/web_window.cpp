@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -24,7 +25,8 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         const ControlDescription& entry = description.controls[control];
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{{*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps)};
+            boxes_[control] = BoxState{
+                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, 0, {}};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -66,13 +68,80 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
 
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
     PutBack(control);
-    Edit(control, route, DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText)));
+    DropRoute(control);
+    const TextEdit edit = DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText));
+    // A deletion puts nothing in: a change that does is another program's write.
+    Edit(control, route == EntryRoute::Deleted && !edit.inserted.empty() ? EntryRoute::Outside : route, edit);
 }
 
 void WebWindow::PutBack(std::size_t control) {
-    const Text page = kPageText.NativeOf(TextOf(control));
-    brenlo_dom_replace(static_cast<int>(control), 0, static_cast<int>(brenlo_dom_length(static_cast<int>(control))),
-                       page.data(), page.size());
+    const int place = static_cast<int>(control);
+    const Text page = PageText(control);
+    const Text wanted = kPageText.NativeOf(TextOf(control));
+    std::array<int, 3> startEndBackward{};
+    brenlo_dom_selection(place, startEndBackward.data());
+    // Only what differs is replaced, and the selection is set again after
+    // it: a replacement over the caret would otherwise select what it put in.
+    const TextEdit back = DifferenceOf(page, wanted);
+    if (back.from != back.to || !back.inserted.empty()) {
+        brenlo_dom_replace(place, static_cast<int>(back.from), static_cast<int>(back.to), back.inserted.data(),
+                           back.inserted.size());
+    }
+    if (const std::optional<Selection> before = boxes_[control]->routeSelection) {
+        SelectInBox(control, *before);
+        return;
+    }
+    const auto clamp = [&](int at) { return std::min(at, static_cast<int>(wanted.size())); };
+    brenlo_dom_select(place, clamp(startEndBackward[0]), clamp(startEndBackward[1]), startEndBackward[2]);
+}
+
+void WebWindow::DeletionAnnounced(std::size_t control) {
+    BoxState& box = *boxes_[control];
+    box.deleting = true;
+    box.routeSelection = BoxSelection(control);
+}
+
+void WebWindow::CompositionStarted(std::size_t control) {
+    BoxState& box = *boxes_[control];
+    box.deleting = false;
+    box.composing = true;
+    box.routeSelection = BoxSelection(control);
+}
+
+bool WebWindow::CompositionEnded(std::size_t control) {
+    return std::exchange(boxes_[control]->composing, false);
+}
+
+void WebWindow::TakeComposition(std::size_t control) {
+    if (IsBox(control) && CompositionEnded(control)) {
+        BrowserEdit(control, EntryRoute::Composed, PageText(control));
+    }
+}
+
+void WebWindow::ForgetDeletions() {
+    for (std::optional<BoxState>& box : boxes_) {
+        if (box && box->deleting) {
+            box->deleting = false;
+            box->routeSelection.reset();
+        }
+    }
+}
+
+void WebWindow::DropRoute(std::size_t control) {
+    BoxState& box = *boxes_[control];
+    box.deleting = false;
+    box.composing = false;
+    box.pendingHighSurrogate = 0;
+    box.routeSelection.reset();
+}
+
+std::optional<Text> WebWindow::Typed(std::size_t control, std::u16string_view data) {
+    char16_t& pending = boxes_[control]->pendingHighSurrogate;
+    if (data.size() != 1) {
+        pending = 0;
+        return Text(data);
+    }
+    return TypedCharacter(pending, data.front());
 }
 
 void WebWindow::StepHistory(std::size_t control, bool redo) {
@@ -104,6 +173,9 @@ Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
 void WebWindow::MoveFocus(bool forward) {
     if (tabStops_.empty()) {
         return;
+    }
+    if (focus_) {
+        TakeComposition(*focus_);  // before the focus leaves the box, so the commit is not lost
     }
     const auto at = std::find(tabStops_.begin(), tabStops_.end(), focus_.value_or(tabStops_.front()));
     const auto index = static_cast<std::size_t>(at - tabStops_.begin());
@@ -150,6 +222,13 @@ void WebWindow::PaintSwatch(std::size_t control, Colour colour) {
 }
 
 void WebWindow::ShowMessageBox(const Text& title, const Text& text) {
+    // Nothing changes while a message is open: a composition in progress ends in nothing.
+    for (std::size_t control = 0; control < boxes_.size(); ++control) {
+        if (IsBox(control) && (boxes_[control]->composing || boxes_[control]->deleting)) {
+            PutBack(control);
+            DropRoute(control);
+        }
+    }
     brenlo_dom_message(title.data(), title.size(), text.data(), text.size());
 }
 

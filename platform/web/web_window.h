@@ -34,12 +34,39 @@ public:
     // it, and the run time hears the box's new text.
     void Edit(std::size_t control, EntryRoute route, TextEdit proposed);
     // The browser changed the box itself (a deletion, an input method's
-    // commit): `pageText` is what the element now holds. It is put back and
-    // the difference goes through Edit.
+    // commit): `pageText` is what the element now holds. It is put back, with
+    // the selection the route began with, and the difference goes through Edit.
     void BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText);
     // The element shows the box's text again, undoing a change of the
-    // browser's that the program does not take.
+    // browser's that the program does not take, with the selection that the
+    // route in progress began with, or else the element's own.
     void PutBack(std::size_t control);
+
+    // The route in progress in a box, from the browser's announcement of an
+    // edit to its end, whatever that end is.
+    // A deletion the browser carries out: the `input` that follows it in the
+    // same task is that deletion, any other is another program's write.
+    void DeletionAnnounced(std::size_t control);
+    [[nodiscard]] bool DeletionPending(std::size_t control) const { return boxes_[control]->deleting; }
+    // An input method's composition: its pre-edit is only shown; it ends in
+    // one Admit of what it committed, or in nothing.
+    void CompositionStarted(std::size_t control);
+    [[nodiscard]] bool Composing(std::size_t control) const { return boxes_[control]->composing; }
+    // Ends the composition in a box; false if there was none.
+    bool CompositionEnded(std::size_t control);
+    // Takes what the box's open composition shows as its commit, now: before
+    // the focus leaves the box or another route of its own is taken.
+    void TakeComposition(std::size_t control);
+    // Drops every route in progress (its edit not taken), after the task
+    // that announced it, when the focus leaves, and when a message opens.
+    void ForgetDeletions();
+    void DropRoute(std::size_t control);
+    // What the element holds now.
+    static Text PageText(std::size_t control);
+    // The text a typed key brings: Firefox hands a pair's halves over one
+    // keypress each, so a high half waits for its low half; nothing for a half
+    // without its other half.
+    std::optional<Text> Typed(std::size_t control, std::u16string_view data);
     // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
@@ -62,12 +89,14 @@ private:
     struct BoxState {
         Box box;  // its name to the run time
         BoxHistory history;
+        bool deleting = false;
+        bool composing = false;
+        char16_t pendingHighSurrogate = 0;        // the first half of a typed pair
+        std::optional<Selection> routeSelection;  // where the route in progress began
     };
 
     // The box's text as the program counts it: the run time's copy.
     const Text& TextOf(std::size_t control);
-    // What the element holds now.
-    static Text PageText(std::size_t control);
     // Carries out an admitted edit on the element; returns the box's text after it.
     Text Apply(std::size_t control, const TextEdit& edit);
 

@@ -31,8 +31,9 @@ enum class Act : std::uint8_t {
     Redo,                 // the redo command (where undo toggles, undo again)
 };
 
-// The windows, for a case that one of them cannot carry out.
-enum class Window : std::uint8_t { InMemory = 1, Qt = 2, Win32 = 4, Page = 8 };
+// The windows, for a case that one of them cannot carry out: the page in
+// every browser, or in Firefox alone.
+enum class Window : std::uint8_t { InMemory = 1, Qt = 2, Win32 = 4, Page = 8, PageInFirefox = 16 };
 
 struct RouteCase {
     const char* name;
@@ -80,14 +81,17 @@ inline constexpr RouteCase kRouteCases[] = {
     {"redo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndoRedo, u"5", u"255", 3},
     {"an input method's commit, cut like a paste", txtd(1), u"1", {1, 1}, Act::Compose, u"a\U0001F600b", u"1a", 1},
     {"an input method's commit of which nothing fits", txtd(1), u"12", {2, 2}, Act::Compose, u"\U0001F600", u"12", 0},
-    {"a paste that a NUL ends", txtd(0), u"", {0, 0}, Act::Paste, {u"4\0" u"5", 3}, u"4", 1},
-    {"a paste's halves in the wrong order", txtd(0), u"1", {1, 1}, Act::Paste, u"\xDE00\xD83D" u"2", u"12", 1},
+    {"a paste that a NUL ends", txtd(0), u"", {0, 0}, Act::Paste, {u"4\0" u"5", 3}, u"4", 1,
+     static_cast<std::uint8_t>(Window::PageInFirefox), "Firefox's clipboard drops a NUL: the paste never carries it"},
+    {"a paste's halves in the wrong order", txtd(0), u"1", {1, 1}, Act::Paste, u"\xDE00\xD83D" u"2", u"12", 1,
+     static_cast<std::uint8_t>(Window::Page), "a browser's clipboard holds no lone half: each becomes U+FFFD"},
     {"a key into a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenType, u"3", u"12", 0},
     {"another program writes a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenOutside, u"7", u"7", 1},
     {"Ctrl+Delete takes the word after the caret", txtd(0), u"255", {0, 0}, Act::DeleteWordForwards, u"", u"", 1},
     {"Ctrl+Backspace takes the word before the caret", txtd(2), u"1 2", {3, 3}, Act::DeleteWordBackwards, u"", u"1 ", 1},
     {"another program inserts inside a pair", txtd(1), u"\U0001F600", {1, 1}, Act::OutsideInsert, u"1", u"\U0001F6001", 1},
     {"another program inserts past the end", txtd(1), u"12", {5, 5}, Act::OutsideInsert, u"1", u"12", 0,
-     static_cast<std::uint8_t>(Window::Win32), "EM_SETSEL keeps a place inside the text: no message inserts past its end"},
+     static_cast<std::uint8_t>(Window::Win32) | static_cast<std::uint8_t>(Window::Page),
+     "EM_SETSEL keeps a place inside the text, and a page is written a whole value: nothing inserts past the end"},
 };
 // clang-format on

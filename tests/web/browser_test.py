@@ -1,6 +1,8 @@
-"""Brenlo.html in a real headless Chromium: every route into a box, the layout
-against the window description, the swatch's pixels, messages, focus and tab
-order, and what a screen reader is told.
+"""Brenlo.html in a real headless browser (Chromium or Firefox, BRENLO_BROWSER):
+every route into a box and the route in progress to its end, the layout
+against the window description at any minimum font size and zoom, the
+swatch's pixels in high contrast and print, messages, focus and tab order, and
+what a screen reader is told.
 
 usage: browser_test.py BRENLO_HTML DESCRIBE_WINDOW_JS FAILING_HTML [unittest's arguments]"""
 import os
@@ -10,9 +12,7 @@ import sys
 import tempfile
 import unittest
 
-from selenium.webdriver.common.keys import Keys
-
-from page_session import Page, start_chromium, stop_chromium, window_description
+from page_session import Page, engine, open_browser, window_description
 
 HTML, DESCRIBE, FAILING_HTML = sys.argv[1:4]
 DEC_MESSAGE = "Enter a number between 0 and 255."
@@ -29,18 +29,18 @@ def after(**changed):
 class BrowserCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.driver = start_chromium()
+        cls.browser = open_browser()
         cls.description = window_description(DESCRIBE)
 
     @classmethod
     def tearDownClass(cls):
-        stop_chromium(cls.driver)
+        cls.browser.quit()
 
     def setUp(self):
-        self.page = Page(self.driver, HTML, self.description)
+        self.page = Page(self.browser, HTML, self.description)
         self.page.load()
 
-    def close_message(self, expected, key=Keys.ENTER):
+    def close_message(self, expected, key="Enter"):
         self.assertEqual(self.page.message(), expected)
         self.page.keys(key)
         self.assertIsNone(self.page.message())
@@ -48,6 +48,8 @@ class BrowserCase(unittest.TestCase):
 
 class Routes(BrowserCase):
     """Each route into a box: what the box, its row's other box and the swatch hold after it."""
+
+    CHROMIUM_ONLY = {"insert"}  # the DevTools protocol's insertText: Firefox has no such command
 
     # (what it shows, box entered with its text selected, steps, texts after, message[, swatch if not the
     # colour of the decimal texts])
@@ -61,9 +63,9 @@ class Routes(BrowserCase):
         # The swatch keeps the last accepted value, 30.
         ("out of range stays, with its message", "txtd(0)", [("keys", "300")], after(txtd_0="300", txtH_0="1E"),
          DEC_MESSAGE, (30, 255, 255)),
-        ("Enter is CR LF, two units", "txtd(1)", [("keys", "7"), ("keys", Keys.ENTER)],
+        ("Enter is CR LF, two units", "txtd(1)", [("keys", "7"), ("keys", "Enter")],
          after(txtd_1="7\r\n", txtH_1="7"), None),
-        ("Enter without two free units does nothing", "txtd(1)", [("keys", "12"), ("keys", Keys.ENTER)],
+        ("Enter without two free units does nothing", "txtd(1)", [("keys", "12"), ("keys", "Enter")],
          after(txtd_1="12", txtH_1="C"), None),
         ("inserted text goes in whole", "txtd(0)", [("insert", "12")], after(txtd_0="12", txtH_0="C"), None),
         ("inserted text that does not fit is refused whole", "txtd(0)", [("insert", "1234")], START, None),
@@ -76,9 +78,9 @@ class Routes(BrowserCase):
          after(txtH_1="AB", txtd_1="171"), None),
         ("a commit is cut to what fits", "txtd(2)", [("compose", "1"), ("commit", "1234")],
          after(txtd_2="123", txtH_2="7B"), None),
-        ("Backspace deletes", "txtd(2)", [("end",), ("keys", Keys.BACKSPACE)], after(txtd_2="25", txtH_2="19"),
+        ("Backspace deletes", "txtd(2)", [("end",), ("keys", "Backspace")], after(txtd_2="25", txtH_2="19"),
          None),
-        ("an emptied decimal box reads 0", "txtd(2)", [("keys", Keys.DELETE)], after(txtd_2="", txtH_2="0"), None),
+        ("an emptied decimal box reads 0", "txtd(2)", [("keys", "Delete")], after(txtd_2="", txtH_2="0"), None),
         ("undo takes back the edit and its upper-case answer", "txtH(0)", [("keys", "a"), ("undo",)],
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
@@ -91,7 +93,7 @@ class Routes(BrowserCase):
         if kind == "keys":
             page.keys(*argument)
         elif kind == "end":
-            page.keys(Keys.END)
+            page.keys("End")
         elif kind == "insert":
             page.insert_text(argument[0])
         elif kind == "paste":
@@ -99,16 +101,18 @@ class Routes(BrowserCase):
         elif kind == "compose":
             page.compose(argument[0])
             # The pre-edit is only shown: the row's other box has not moved.
-            self.assertIn(argument[0], page.element(box).get_property("value"))
+            self.assertIn(argument[0], page.text(box))
         elif kind == "commit":
-            page.insert_text(argument[0])
+            page.commit(argument[0])
         elif kind == "undo":
-            page.chord(Keys.CONTROL, "z")
+            page.chord("Control", "z")
         elif kind == "redo":
-            page.chord(Keys.CONTROL, "y")
+            page.chord("Control", "y")
 
     def test_routes(self):
         for what, box, steps, texts, message, *swatch in self.CASES:
+            if engine() != "chromium" and any(step[0] in self.CHROMIUM_ONLY for step in steps):
+                continue
             with self.subTest(what):
                 self.page.load()
                 self.page.enter_box(box)
@@ -121,32 +125,150 @@ class Routes(BrowserCase):
                 mixed = tuple(max(0, min(255, int(float(texts["txtd(%d)" % i].strip() or 0)))) for i in range(3))
                 self.assertEqual(self.page.pixel("picC"), swatch[0] if swatch else mixed)
 
+    @unittest.skipUnless(engine() == "chromium", "trusted drag events come through the DevTools protocol")
     def test_a_drop_changes_nothing(self):
         # A drag from another program, as the browser gets it: trusted events with the dragged text, over a
         # box with room for it.
         self.page.enter_box("txtd(0)")
-        self.page.keys(Keys.DELETE)
-        box = self.page.element("txtd(0)").rect
+        self.page.keys("Delete")
+        x, y, width, height = self.page.rect("txtd(0)")
         for kind in ("dragEnter", "dragOver", "drop"):
-            self.page.cdp("Input.dispatchDragEvent", type=kind, x=box["x"] + box["width"] / 2,
-                          y=box["y"] + box["height"] / 2,
-                          data={"items": [{"mimeType": "text/plain", "data": "12"}], "dragOperationsMask": 1})
+            self.browser.cdp("Input.dispatchDragEvent", type=kind, x=x + width / 2, y=y + height / 2,
+                             data={"items": [{"mimeType": "text/plain", "data": "12"}], "dragOperationsMask": 1})
+        self.page.settle()
         self.assertEqual(self.page.texts(), after(txtd_0="", txtH_0="0"))
 
 
-def check_layout(test, page):
-    """Every control within 1 pixel of the description, the caption and the title."""
-    client = test.driver.execute_script(
-        "const c = document.getElementById('client').getBoundingClientRect(); return [c.width, c.height];")
-    test.assertEqual(client, [test.description["width"], test.description["height"]])
-    test.assertEqual(test.driver.find_element("id", "caption").text, test.description["caption"])
-    test.assertEqual(test.driver.title, "Brenlo")
+def write_from_outside(page, name, text):
+    """An assistive tool's or autofill's write: a new value and an input event that no beforeinput announced."""
+    page.script("const e = control(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
+                page.place(name), text)
+    page.settle()
+
+
+class RouteInProgress(BrowserCase):
+    """A route that the browser carries out, from its announcement to its end, whatever that end is: the box
+    keeps the user's caret and selection, and the page and the program stay in step."""
+
+    def setUp(self):
+        # Firefox's test input method keeps a state of its own across pages: a fresh browser for each case.
+        if engine() == "firefox":
+            self.browser.quit()
+            type(self).browser = open_browser()
+        super().setUp()
+
+    def assert_in_step(self, row):
+        """The row's decimal box follows its hex box as the program read it (the hex column leads)."""
+        hex_text = self.page.text("txtH(%d)" % row)
+        self.assertEqual(self.page.text("txtd(%d)" % row), str(int(hex_text or "0", 16)), self.page.texts())
+
+    def assert_decimal_in_step(self, row):
+        """The row's hex box follows its decimal box as the program read it (the decimal column leads)."""
+        decimal = self.page.text("txtd(%d)" % row).replace("\r\n", "").strip()
+        self.assertEqual(self.page.text("txtH(%d)" % row), "%X" % int(decimal or "0"), self.page.texts())
+
+    def test_a_cancelled_or_refused_composition_keeps_the_text_and_the_caret(self):
+        for what, end in (("cancelled", lambda: self.page.cancel_composition()),
+                          ("its commit does not fit", lambda: self.page.commit("7"))):
+            with self.subTest(what):
+                self.page.load()
+                self.page.enter_box("txtH(0)", select_all=False)
+                self.page.keys("End")
+                self.page.compose("7")
+                end()
+                self.assertEqual(self.page.selection("txtH(0)"), [2, 2])
+                self.page.keys("1")  # refused: the box is full, and nothing is selected
+                self.assertEqual(self.page.texts(), START)
+
+    def test_a_deletion_that_deletes_nothing_leaves_no_route_behind(self):
+        for what, place, key in (("Backspace at the start", "Home", "Backspace"),
+                                 ("Delete at the end", "End", "Delete")):
+            with self.subTest(what):
+                self.page.load()
+                self.page.enter_box("txtd(0)", select_all=False)
+                self.page.keys(place, key)
+                self.assertEqual(self.page.texts(), START)
+                write_from_outside(self.page, "txtd(0)", "7")
+                self.assertEqual(self.page.texts(), after(txtd_0="7", txtH_0="7"))
+
+    def test_enter_during_a_composition_ends_in_step(self):
+        # Enter goes to the input method (Chromium puts a line break into the pre-edit): the composition ends in
+        # its one commit, and the next edit computes from what the box shows.
+        page = self.page
+        page.enter_box("txtd(0)")
+        page.compose("8")
+        page.keys_while_composing("Enter")
+        page.commit("8")
+        self.assert_decimal_in_step(0)
+        self.assertTrue(page.text("txtd(0)").startswith("8"), page.texts())
+        page.keys("End", "Backspace", "9")
+        self.assert_decimal_in_step(0)
+
+    def test_tab_during_a_composition_takes_its_commit(self):
+        self.page.enter_box("txtH(0)")
+        self.page.compose("8")
+        self.page.keys_while_composing("Tab")
+        self.assertEqual(self.page.focused_name(), "txtH(1)")
+        self.assertEqual(self.page.texts(), after(txtH_0="8", txtd_0="8"))
+
+    def test_a_click_during_a_composition_takes_its_commit(self):
+        self.page.enter_box("txtH(0)")
+        self.page.compose("8")
+        self.page.click("txtd(1)")
+        self.assertEqual(self.page.focused_name(), "txtd(1)")
+        self.assertEqual(self.page.texts(), after(txtH_0="8", txtd_0="8"))
+
+    def test_another_box_written_during_a_composition(self):
+        self.page.enter_box("txtH(0)")
+        self.page.compose("8")
+        write_from_outside(self.page, "txtH(1)", "7")
+        self.page.commit("8")
+        self.assertEqual(self.page.texts(), after(txtH_0="8", txtd_0="8", txtH_1="7", txtd_1="7"))
+
+    def test_a_message_during_a_composition_ends_it_in_nothing(self):
+        self.page.enter_box("txtH(0)")
+        self.page.compose("8")
+        write_from_outside(self.page, "txtH(1)", "G")
+        self.close_message(HEX_MESSAGE)
+        self.assertEqual(self.page.texts(), after(txtH_1="G"))
+        self.page.keys("End", "Backspace", "1")
+        self.assertEqual(self.page.texts(), after(txtH_1="G", txtH_0="F1", txtd_0="241"))
+
+
+def check_layout(test, page, scale=1):
+    """Every control within 1 pixel of the description times `scale`, the caption and the title."""
+    client = page.script("const c = document.getElementById('client').getBoundingClientRect();"
+                         " return [c.width, c.height];")
+    for got, want in zip(client, [test.description["width"], test.description["height"]]):
+        test.assertLessEqual(abs(got - want * scale), 1, (client, scale))
+    test.assertEqual(page.script("return document.getElementById('caption').textContent;"),
+                     test.description["caption"])
+    test.assertEqual(page.script("return document.title;"), "Brenlo")
     for control in test.description["controls"]:
         with test.subTest(control["name"]):
-            got = page.client_rect(page.element(control["name"]))
+            got = page.client_rect(control["name"])
             want = [control["left"], control["top"], control["width"], control["height"]]
             for g, w in zip(got, want):
-                test.assertLessEqual(abs(g - w), 1, (got, want))
+                test.assertLessEqual(abs(g - w * scale), 1, (got, want, scale))
+
+
+def check_texts_whole(test, page, scale=1):
+    """No text wider than its control, nor taller: a box's by its scroll size, a label's by its line, whose
+    font's whole height (more than the glyphs of a caption use) may stand out by a pixel of the description
+    or of the screen."""
+    for control in test.description["controls"]:
+        if control["kind"] == "PictureBox":
+            continue
+        with test.subTest(control["name"]):
+            fits = page.script(
+                "const e = control(arguments[0]), r = e.getBoundingClientRect(), range = document.createRange();"
+                " range.selectNodeContents(e); const t = range.getBoundingClientRect();"
+                " const slack = arguments[1] + 1 / devicePixelRatio;"
+                " const tall = e.value === undefined ? t.top >= r.top - slack && t.bottom <= r.bottom + slack"
+                " : e.scrollHeight <= e.clientHeight;"
+                " return [e.scrollWidth <= e.clientWidth, tall, getComputedStyle(e).textAlign,"
+                " e.value === undefined ? e.textContent : e.value];", control["place"], scale)
+            test.assertEqual(fits, [True, True, "right", control["text"]])
 
 
 class Layout(BrowserCase):
@@ -154,15 +276,19 @@ class Layout(BrowserCase):
         check_layout(self, self.page)
 
     def test_every_text_stands_whole_and_right_aligned(self):
-        for control in self.description["controls"]:
-            if control["kind"] == "PictureBox":
-                continue
-            with self.subTest(control["name"]):
-                element = self.page.element(control["name"])
-                fits = self.driver.execute_script(
-                    "const e = arguments[0]; return [e.scrollWidth <= e.clientWidth, e.scrollHeight <= e.clientHeight,"
-                    " getComputedStyle(e).textAlign, e.value === undefined ? e.textContent : e.value];", element)
-                self.assertEqual(fits, [True, True, "right", control["text"]])
+        check_texts_whole(self, self.page)
+
+    def test_at_every_zoom_every_text_stays_whole(self):
+        try:
+            for zoom in (0.5, 0.75, 1.25, 1.5, 2, 3):
+                with self.subTest(zoom=zoom):
+                    self.browser.zoom(zoom)
+                    self.page.load()
+                    self.assertEqual(self.page.script("return devicePixelRatio;"), zoom)
+                    check_layout(self, self.page)
+                    check_texts_whole(self, self.page)
+        finally:
+            self.browser.zoom(1)
 
     def test_the_swatch_is_white_at_first_and_shows_the_mix(self):
         self.assertEqual(self.page.pixel("picC"), (255, 255, 255))
@@ -170,6 +296,54 @@ class Layout(BrowserCase):
         self.page.keys("12")
         for dx, dy in ((10, 10), (180, 180), (96, 95)):
             self.assertEqual(self.page.pixel("picC", dx, dy), (255, 18, 255))
+
+    def test_the_swatch_keeps_its_colour_in_high_contrast_and_in_print(self):
+        self.page.enter_box("txtd(1)")
+        self.page.keys("0")
+        try:
+            self.browser.forced_colours(True)
+            self.page.settle()
+            self.assertTrue(self.page.script("return matchMedia('(forced-colors: active)').matches;"))
+            self.assertEqual(self.page.pixel("picC"), (255, 0, 255))
+            # The focused box stays marked: the focus ring is drawn in the system's highlight.
+            self.page.click("txtd(2)")
+            self.assertEqual(self.page.script("return getComputedStyle(control(arguments[0])).outlineStyle;",
+                                              self.page.place("txtd(2)")), "solid")
+        finally:
+            self.browser.forced_colours(False)
+        try:
+            self.browser.print_media(True)
+            self.page.settle()
+            self.assertTrue(self.page.script("return matchMedia('print').matches;"))
+            self.assertEqual(self.page.script(
+                "const s = getComputedStyle(control(arguments[0]));"
+                " return s.getPropertyValue('print-color-adjust') || s.getPropertyValue('-webkit-print-color-adjust');",
+                self.page.place("picC")), "exact")
+        finally:
+            self.browser.print_media(False)
+
+
+class MinimumFontSize(unittest.TestCase):
+    """The browser's minimum font size, which people with low vision set: the window grows as a whole."""
+
+    def test_every_text_stays_whole_and_the_window_keeps_its_proportions(self):
+        description = window_description(DESCRIBE)
+        self.description = description
+        font = next(c for c in description["controls"] if c["kind"] == "Label")["fontPixels"]
+        for size in (16, 20, 24, 28, 32):
+            with self.subTest(minimum=size):
+                browser = open_browser(min_font=size)
+                try:
+                    page = Page(browser, HTML, description)
+                    page.load()
+                    scale = max(1, size / font)
+                    check_layout(self, page, scale)
+                    check_texts_whole(self, page, scale)
+                    page.enter_box("txtH(0)")
+                    page.keys("8")
+                    self.assertEqual(page.texts(), after(txtH_0="8", txtd_0="8"))
+                finally:
+                    browser.quit()
 
 
 class BeforeTheProgramRuns(BrowserCase):
@@ -179,8 +353,9 @@ class BeforeTheProgramRuns(BrowserCase):
     def setUpClass(cls):
         super().setUpClass()
         with open(HTML, encoding="utf-8") as page:
-            markup = re.sub(r"<script>.*?</script>", "", page.read(), flags=re.S)
-        assert "<script" not in markup
+            markup = re.sub(r"<template.*?</template>", "", page.read(), flags=re.S)
+        markup = re.sub(r"<script>\s*requestAnimationFrame.*?</script>", "", markup, flags=re.S)
+        assert "<template" not in markup and "requestAnimationFrame" not in markup
         cls.folder = tempfile.mkdtemp(prefix="brenlo-window-")
         cls.markup = os.path.join(cls.folder, "window.html")
         with open(cls.markup, "w", encoding="utf-8") as page:
@@ -192,8 +367,8 @@ class BeforeTheProgramRuns(BrowserCase):
         super().tearDownClass()
 
     def setUp(self):
-        self.page = Page(self.driver, self.markup, self.description)
-        self.driver.get(self.page.url)
+        self.page = Page(self.browser, self.markup, self.description)
+        self.browser.get(self.page.url)
         self.page.settle()
 
     def test_the_window_stands_as_the_description_puts_it(self):
@@ -202,7 +377,7 @@ class BeforeTheProgramRuns(BrowserCase):
 
     def test_its_boxes_take_no_input(self):
         self.page.enter_box("txtd(1)")
-        self.page.keys(Keys.BACKSPACE, "7", Keys.ENTER)
+        self.page.keys("Backspace", "7", "Enter")
         self.page.insert_text("8")
         self.page.paste("9")
         self.assertEqual(self.page.focused_name(), "txtd(1)")
@@ -210,21 +385,29 @@ class BeforeTheProgramRuns(BrowserCase):
 
 
 class Focus(BrowserCase):
+    CYCLE = ["txtd(0)", "txtd(1)", "txtd(2)", "txtH(0)", "txtH(1)", "txtH(2)", "picC"]
+
     def test_focus_starts_in_the_swatch_and_tabs_in_the_descriptions_order(self):
         page = self.page
         self.assertEqual(page.focused_name(), "picC")
-        cycle = ["txtd(0)", "txtd(1)", "txtd(2)", "txtH(0)", "txtH(1)", "txtH(2)", "picC"]
-        for expected in cycle:
-            page.keys(Keys.TAB)
+        for expected in self.CYCLE:
+            page.keys("Tab")
             self.assertEqual(page.focused_name(), expected)
         page.load()
-        page.chord(Keys.SHIFT, Keys.TAB)
+        page.chord("Shift", "Tab")
         self.assertEqual(page.focused_name(), "txtH(2)")
+
+    def test_the_page_holds_the_controls_in_tab_order(self):
+        # What a screen reader reads in turn is what Tab visits in turn.
+        places = self.page.script(
+            "return [...document.querySelectorAll('#client [tabindex]')].map(e => +e.dataset.control);")
+        names = {p: n for n, p in self.page.places.items()}
+        self.assertEqual([names[p] for p in places], ["picC"] + self.CYCLE[:-1])
 
     def test_the_box_last_entered_leads(self):
         page = self.page
-        page.keys(Keys.TAB)  # txtd(0): the decimal column leads
-        page.chord(Keys.CONTROL, "a")
+        page.keys("Tab")  # txtd(0): the decimal column leads
+        page.chord("Control", "a")
         page.keys("0")
         self.assertEqual(page.texts(), after(txtd_0="0", txtH_0="0"))
 
@@ -243,7 +426,7 @@ class Messages(BrowserCase):
 
     def test_the_message_is_a_modal_alert_titled_brenlo_with_one_ok_button(self):
         self.open_message()
-        dialog = self.driver.execute_script(
+        dialog = self.page.script(
             "const d = document.querySelector('[role=alertdialog]'); return [d.getAttribute('aria-modal'),"
             " document.getElementById(d.getAttribute('aria-labelledby')).textContent,"
             " document.getElementById(d.getAttribute('aria-describedby')).textContent,"
@@ -251,42 +434,55 @@ class Messages(BrowserCase):
         self.assertEqual(dialog, ["true", "Brenlo", HEX_MESSAGE, ["OK"], 0])
         self.assertEqual(self.page.focused(), "OK")
 
+    def test_while_it_is_open_the_window_is_inert(self):
+        self.open_message()
+        # Nothing behind the message takes the focus or is shown to assistive tools.
+        behind = self.page.script(
+            "const w = document.getElementById('window'); control(arguments[0]).focus();"
+            " return [w.inert, document.activeElement.tagName];", self.page.place("txtd(1)"))
+        self.assertEqual(behind, [True, "BUTTON"])
+        self.page.keys("Enter")
+        self.assertEqual(self.page.script("return document.getElementById('window').inert;"), False)
+        self.assertEqual(self.page.focused_name(), "txtH(0)")
+
     def test_while_it_is_open_keys_go_to_it_and_nothing_changes(self):
         self.open_message()
-        self.page.keys("1", Keys.TAB, Keys.BACKSPACE)
-        self.page.insert_text("7")
+        self.page.keys("1", "Tab", "Backspace")
+        if engine() == "chromium":
+            self.page.insert_text("7")
         # Another program's write, which no beforeinput announces, is put back.
-        self.driver.execute_script("const e = arguments[0]; e.value = '99'; e.dispatchEvent(new Event('input'));",
-                                   self.page.element("txtd(1)"))
-        self.page.settle()
+        write_from_outside(self.page, "txtd(1)", "99")
         self.assertEqual(self.page.texts(), after(txtH_0="z"))
         self.assertEqual(self.page.focused(), "OK")
         self.assertEqual(self.page.message(), HEX_MESSAGE)
 
     def test_ok_enter_space_and_escape_close_it_and_the_focus_returns_to_the_box(self):
-        for close in (Keys.ENTER, Keys.SPACE, Keys.ESCAPE, "click"):
-            with self.subTest(str(close)):
+        for close in ("Enter", " ", "Escape", "click"):
+            with self.subTest(repr(close)):
                 self.page.load()
                 self.open_message()
                 if close == "click":
-                    self.driver.find_element("css selector", "[role=alertdialog] button").click()
+                    x, y, width, height = self.page.script(
+                        "const r = document.querySelector('[role=alertdialog] button').getBoundingClientRect();"
+                        " return [r.left, r.top, r.width, r.height];")
+                    self.browser.click(x + width / 2, y + height / 2)
                     self.page.settle()
                 else:
                     self.page.keys(close)
                 self.assertIsNone(self.page.message())
                 self.assertEqual(self.page.focused_name(), "txtH(0)")
-                self.page.keys(Keys.BACKSPACE, "1")
+                self.page.keys("Backspace", "1")
                 self.assertEqual(self.page.texts(), after(txtH_0="1", txtd_0="1"))
 
     def test_a_run_time_error_shows_its_report_and_ends_the_page(self):
-        failing = Page(self.driver, FAILING_HTML, self.description)
+        failing = Page(self.browser, FAILING_HTML, self.description)
         failing.load()
         failing.enter_box("txtd(0)")
         failing.keys("1")
         self.assertEqual(failing.message(),
                          "Run-time error '340':\n\nControl array element txtd(3) doesn't exist")
-        failing.keys(Keys.ENTER)
-        ended = self.driver.execute_script(
+        failing.keys("Enter")
+        ended = failing.script(
             "return [document.getElementById('client') === null, document.getElementById('ended').textContent];")
         self.assertEqual(ended, [True, "Brenlo has ended (exit code 1)."])
 
@@ -297,16 +493,15 @@ class Accessibility(BrowserCase):
             if control["kind"] == "Label":
                 continue
             with self.subTest(control["name"]):
-                said = self.driver.execute_script(
-                    "const e = arguments[0]; return [e.getAttribute('aria-label'),"
-                    " document.getElementById(e.getAttribute('aria-describedby')).textContent];",
-                    self.page.element(control["name"]))
+                said = self.page.script(
+                    "const e = control(arguments[0]); return [e.getAttribute('aria-label'),"
+                    " document.getElementById(e.getAttribute('aria-describedby')).textContent];", control["place"])
                 self.assertEqual(said, [control["accessibleName"], control["accessibleDescription"]])
 
     def test_the_swatchs_colour_is_announced(self):
         self.page.enter_box("txtd(1)")
         self.page.keys("0")
-        news = self.driver.execute_script(
+        news = self.page.script(
             "const n = document.getElementById('colour-news'); return [n.getAttribute('aria-live'), n.textContent];")
         self.assertEqual(news, ["polite", "Colour swatch: red 255, green 0, blue 255"])
 

@@ -51,9 +51,9 @@ std::string SelectionJson(Selection selection) {
     return "[" + std::to_string(selection.anchor) + "," + std::to_string(selection.position) + "]";
 }
 
-// Why the page cannot carry the case out, or null.
-std::string SkipJson(const RouteCase& route) {
-    const bool skipped = (route.skippedOn & static_cast<std::uint8_t>(Window::Page)) != 0;
+// Why the page cannot carry the case out in the browsers `page` names, or null.
+std::string SkipJson(const RouteCase& route, Window page) {
+    const bool skipped = (route.skippedOn & static_cast<std::uint8_t>(page)) != 0;
     return skipped ? "\"" + std::string(route.whySkipped) + "\"" : "null";
 }
 
@@ -65,7 +65,8 @@ std::string TableJson() {
                 ",\"selection\":" + SelectionJson(route.selection) +
                 ",\"act\":" + std::to_string(static_cast<int>(route.act)) + ",\"input\":" + Units(route.input) +
                 ",\"after\":" + Units(route.after) + ",\"changes\":" + std::to_string(route.changes) +
-                ",\"skip\":" + SkipJson(route) + "}";
+                ",\"skip\":" + SkipJson(route, Window::Page) +
+                ",\"skipInFirefox\":" + SkipJson(route, Window::PageInFirefox) + "}";
     }
     json += "],\"writes\":[";
     for (const WriteCase& write : kWriteCases) {

@@ -1,4 +1,5 @@
-"""The contract suite's table (tests/contract/) in a real headless Chromium.
+"""The contract suite's table (tests/contract/) in a real headless browser
+(Chromium or Firefox, BRENLO_BROWSER).
 Each case writes a box's first text through the window's code, selects in
 the text area, carries out its route as a user, a program or an assistive
 tool would, and reads the result from the text area (each LF a CR LF) and
@@ -10,13 +11,12 @@ import json
 import sys
 import unittest
 
-from selenium.webdriver.common.keys import Keys
-
-from page_session import Page, start_chromium, stop_chromium, window_description
+from page_session import Page, open_browser, window_description
 
 HTML, DESCRIBE = sys.argv[1:3]
 # Act in route_cases.h, by value.
-TYPE, PASTE, OUTSIDE, BACKSPACE, DELETE, CUT, TYPE_THEN_UNDO = range(7)
+(TYPE, PASTE, OUTSIDE, BACKSPACE, DELETE, CUT, TYPE_THEN_UNDO, COMPOSE, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE,
+ READ_ONLY_THEN_OUTSIDE, DELETE_WORD_BACKWARDS, DELETE_WORD_FORWARDS, OUTSIDE_INSERT, UNDO, REDO) = range(16)
 
 
 def text_of(units):
@@ -62,12 +62,12 @@ class WebDriver:
         self.page = page
 
     def call(self, name, return_type, arguments):
-        return self.page.driver.execute_script(
+        return self.page.script(
             "return Module.ccall(arguments[0], arguments[1], arguments[2].map(() => 'number'), arguments[2]);",
             name, return_type, arguments)
 
     def set_text(self, box, units):
-        self.page.driver.execute_script(
+        self.page.script(
             "const units = arguments[2], ptr = _malloc(units.length * 2 + 2);"
             "units.forEach((unit, i) => { HEAPU16[(ptr >> 1) + i] = unit; });"
             "Module.ccall('brenlo_contract_set_text', null, ['number', 'number', 'number', 'number'],"
@@ -83,52 +83,80 @@ class WebDriver:
         self.page.click(box)
         units = self.native_text(box)
         anchor, position = (page_position(units, unit) for unit in selection)
-        self.page.driver.execute_script(
-            "arguments[0].setSelectionRange(arguments[1], arguments[2], arguments[3]);", self.page.element(box),
-            min(anchor, position), max(anchor, position), "backward" if position < anchor else "forward")
+        self.page.script(
+            "control(arguments[0]).setSelectionRange(arguments[1], arguments[2], arguments[3]);",
+            self.page.place(box), min(anchor, position), max(anchor, position),
+            "backward" if position < anchor else "forward")
 
     def native_selection(self, box):
-        start, end, backward = self.page.driver.execute_script(
-            "const e = arguments[0]; return [e.selectionStart, e.selectionEnd, e.selectionDirection === 'backward'];",
-            self.page.element(box))
+        start, end, backward = self.page.script(
+            "const e = control(arguments[0]);"
+            " return [e.selectionStart, e.selectionEnd, e.selectionDirection === 'backward'];", self.page.place(box))
         units = self.native_text(box)
         start, end = unit_position(units, start), unit_position(units, end)
         return [end, start] if backward else [start, end]
 
     def leave_and_come_back(self, box):
-        self.page.driver.execute_script("const e = arguments[0]; e.blur(); e.focus();", self.page.element(box))
+        self.page.script("const e = control(arguments[0]); e.blur(); e.focus();", self.page.place(box))
         self.page.settle()
 
     def type_key(self, key):
         if key == [13, 10]:
-            self.page.keys(Keys.ENTER)
-        elif len(key) == 2:
-            self.page.insert_text(text_of(key))  # no key types a character outside the BMP: an input method does
+            self.page.keys("Enter")
+        elif len(key) == 2 and self.page.browser.name == "Chromium":
+            self.page.insert_text(text_of(key))  # no WebDriver key types a character outside the BMP in Chromium
         else:
             self.page.keys(text_of(key))
 
+    def write_from_outside(self, box, text):
+        """What a screen reader's or another program's write amounts to in the page: a new value and an input
+        event that no beforeinput announced."""
+        self.page.script(
+            "const e = control(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
+            self.page.place(box), text)
+        self.page.settle()
+
     def carry(self, box, act, units):
         text = text_of(units)
-        if act in (TYPE, TYPE_THEN_UNDO):
+        if act in (TYPE, TYPE_THEN_UNDO, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE):
+            if act == READ_ONLY_THEN_TYPE:
+                self.page.script("control(arguments[0]).readOnly = true;", self.page.place(box))
             for key in keys_of(units):
                 self.type_key(key)
-            if act == TYPE_THEN_UNDO:
-                self.page.chord(Keys.CONTROL, "z")
+            if act in (TYPE_THEN_UNDO, TYPE_THEN_UNDO_REDO):
+                self.page.chord("Control", "z")
+            if act == TYPE_THEN_UNDO_REDO:
+                self.page.chord("Control", "y")
         elif act == PASTE:
             self.page.paste(text)
         elif act == OUTSIDE:
-            # What a screen reader's or another program's write amounts to in the page: a new value and an
-            # input event that no beforeinput announced.
-            self.page.driver.execute_script(
-                "const e = arguments[0]; e.value = arguments[1]; e.dispatchEvent(new Event('input'));",
-                self.page.element(box), text)
-            self.page.settle()
+            self.write_from_outside(box, text)
+        elif act == READ_ONLY_THEN_OUTSIDE:
+            self.page.script("control(arguments[0]).readOnly = true;", self.page.place(box))
+            self.write_from_outside(box, text)
+        elif act == OUTSIDE_INSERT:
+            # The other program's whole new value, the input put in at its place in the value it read.
+            units_now = self.native_text(box)
+            at = page_position(units_now, self.insert_at)
+            value = self.page.text(box).replace("\r\n", "\n")
+            self.write_from_outside(box, value[:at] + text + value[at:])
+        elif act == COMPOSE:
+            self.page.compose(text)
+            self.page.commit(text)
         elif act == BACKSPACE:
-            self.page.keys(Keys.BACKSPACE)
+            self.page.keys("Backspace")
         elif act == DELETE:
-            self.page.keys(Keys.DELETE)
+            self.page.keys("Delete")
+        elif act == DELETE_WORD_BACKWARDS:
+            self.page.chord("Control", "Backspace")
+        elif act == DELETE_WORD_FORWARDS:
+            self.page.chord("Control", "Delete")
         elif act == CUT:
-            self.page.chord(Keys.CONTROL, "x")
+            self.page.chord("Control", "x")
+        elif act == UNDO:
+            self.page.chord("Control", "z")
+        elif act == REDO:
+            self.page.chord("Control", "y")
         else:
             raise AssertionError("the page's driver does not carry out act %d (route_cases.h)" % act)
 
@@ -140,20 +168,21 @@ def shown(units):
 class Contract(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.chromium = start_chromium()
-        cls.page = Page(cls.chromium, HTML, window_description(DESCRIBE))
+        cls.browser = open_browser()
+        cls.page = Page(cls.browser, HTML, window_description(DESCRIBE))
         cls.page.load()
         cls.driver = WebDriver(cls.page)
         cls.table = json.loads(cls.driver.call("brenlo_contract_table", "string", []))
 
     @classmethod
     def tearDownClass(cls):
-        stop_chromium(cls.chromium)
+        cls.browser.quit()
 
     def prepare(self, case):
         self.page.load()
         self.driver.set_text(case["box"], case["before"])
         self.driver.select(case["box"], case["selection"])
+        self.driver.insert_at = case["selection"][1]
         self.driver.call("brenlo_contract_forget_changes", None, [])
 
     def failures(self, case, expected_text, report):
@@ -172,14 +201,15 @@ class Contract(unittest.TestCase):
         passed = 0
         for case in self.table["routes"]:
             with self.subTest(case["name"]):
-                if case["skip"]:
-                    self.skipTest(case["skip"])
+                skip = case["skip"] or (case["skipInFirefox"] if self.browser.name == "Firefox" else None)
+                if skip:
+                    self.skipTest(skip)
                 self.prepare(case)
                 self.driver.carry(case["box"], case["act"], case["input"])
                 failures = self.failures(case, case["after"], self.driver.report(case["box"]))
                 passed += not failures
                 self.assertEqual(failures, [])
-        print("\nroute cases passed in Chromium: %d of %d" % (passed, len(self.table["routes"])), file=sys.stderr)
+        print("\nroute cases passed in %s: %d of %d" % (self.browser.name, passed, len(self.table["routes"])), file=sys.stderr)
 
     def test_writes(self):
         passed = 0
@@ -193,7 +223,7 @@ class Contract(unittest.TestCase):
                     failures.append("selection: expected %s, got %s" % (case["selectionAfter"], selection))
                 passed += not failures
                 self.assertEqual(failures, [])
-        print("\nwrite cases passed in Chromium: %d of %d" % (passed, len(self.table["writes"])), file=sys.stderr)
+        print("\nwrite cases passed in %s: %d of %d" % (self.browser.name, passed, len(self.table["writes"])), file=sys.stderr)
 
     def test_got_focus_only_when_the_focus_enters(self):
         self.page.load()

@@ -49,10 +49,11 @@ int main() {
         std::printf(
             "  {\"place\": %zu, \"name\": \"%s\", \"kind\": \"%s\", \"left\": %d, \"top\": %d, \"width\": %d, "
             "\"height\": %d, \"text\": %s, \"tabIndex\": %d, \"maxLength\": %d, \"accessibleName\": %s, "
-            "\"accessibleDescription\": %s}%s\n",
+            "\"accessibleDescription\": %s, \"fontPixels\": %d}%s\n",
             place, name.c_str(), KindOf(c.kind), PixelsOf(c.left), PixelsOf(c.top), PixelsOf(c.width),
             PixelsOf(c.height), Json(c.text).c_str(), c.tabIndex, c.maxLength, Json(c.accessibleName).c_str(),
-            Json(c.accessibleDescription).c_str(), place + 1 < form.controls.size() ? "," : "");
+            Json(c.accessibleDescription).c_str(), c.font != nullptr ? c.font->pixelHeight : 0,
+            place + 1 < form.controls.size() ? "," : "");
     }
     std::printf("]}\n");
 }
