@@ -3,7 +3,7 @@
 # Linux suite, the Debian package, two clean builds that must match, the
 # Windows checks under wine64, the 32-bit Brenlo.exe in an emulated guest, the
 # browser page, the suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a bounded fuzz run, and the benchmarks with their instruction-count goal.
+# a bounded fuzz run, and the benchmarks with their instruction-count goals.
 #
 #   scripts/test.sh            every step, as CI runs it
 #   scripts/test.sh STEP...    the install step, then the steps named
@@ -102,9 +102,9 @@ steps=(
     "suite        build and test: the logic, the Qt window, the identity files, Wayland"
     "package      the Debian package of the release build: build, install, start, close, remove"
     "reproducible two clean builds of the commit: the same Brenlo, Brenlo.exe, package and page"
-    "windows      Windows: the 32-bit Brenlo.exe's structure, the 64-bit build under wine64"
+    "windows      Windows: the 32-bit Brenlo.exe's structure, the 64-bit build and its installer under wine64"
     "guest32      the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest"
-    "web          the browser: Brenlo.html's suites in node, its window and the contract table in headless Chromium"
+    "web          the browser: Brenlo.html's suites in node, its window and the contract table in headless Chromium and Firefox ESR"
     "sanitizers   the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
     "fuzz         fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:-60} s"
     "benchmarks   benchmarks (release build)"
