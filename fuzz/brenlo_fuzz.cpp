@@ -31,6 +31,24 @@ int HexDigit(char16_t unit) {
 }
 
 // A hex box's value by the reading rule: the first and the last digit count.
+// What typing `text` puts in: a half of a surrogate pair without its other
+// half types nothing.
+Text WithoutLoneHalves(const Text& text) {
+    Text kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            kept += unit;
+            kept += text[++i];
+        } else if (!high && !low) {
+            kept += unit;
+        }
+    }
+    return kept;
+}
+
 int HexValue(const Text& text) {
     if (text.empty()) {
         return 0;
@@ -130,7 +148,7 @@ void CheckEdits(const std::uint8_t* data, std::size_t size) {
             if (box.array == BoxArray::txtd) {
                 Require(hex == HexOf(ReadNumberWithoutShortcuts(decimal)));
             } else {
-                Require(hex == UpperOf(typed));
+                Require(hex == UpperOf(outside ? typed : WithoutLoneHalves(typed)));
                 const int value = HexValue(hex);
                 Require(value >= 0 && decimal == IntegerText(value));
             }

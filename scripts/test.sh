@@ -79,9 +79,10 @@ sanitizers() {
 fuzz() {
     build fuzz
     # Not local: the step's subshell removes it on exit, after the function returned.
+    # A crash exits with 1: libFuzzer's own 77 would read as a skipped step.
     corpus=$(mktemp -d)
     trap 'rm -rf "$corpus"' EXIT
-    build-fuzz/fuzz/brenlo_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "$corpus" 2>&1 |
+    build-fuzz/fuzz/brenlo_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -error_exitcode=1 -print_final_stats=1 "$corpus" 2>&1 |
         grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb))|ERROR|SUMMARY'
     test "${PIPESTATUS[0]}" -eq 0
 }
