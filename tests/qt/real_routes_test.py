@@ -480,6 +480,15 @@ def atspi_writes(brenlo):
     return results
 
 
+def exit_problems(brenlo, still_runs):
+    """What is wrong with how Brenlo ended: it must end, and with exit code 0."""
+    try:
+        code = brenlo.process.wait(timeout=DEADLINE)
+    except subprocess.TimeoutExpired:
+        return [still_runs]
+    return [] if code == 0 else [f"exit code {code}"]
+
+
 def destroy_window(window):
     """Another X client's XDestroyWindow of the window."""
     import ctypes
@@ -526,12 +535,7 @@ def main_window_destroyed(brenlo):
     for with_message in (False, True):
         problems = open_hex_message(brenlo) if with_message else []
         destroy_window(brenlo.window)
-        try:
-            code = brenlo.process.wait(timeout=DEADLINE)
-            if code != 0:
-                problems.append(f"exit code {code}")
-        except subprocess.TimeoutExpired:
-            problems.append("Brenlo still runs after its window was destroyed")
+        problems += exit_problems(brenlo, "Brenlo still runs after its window was destroyed")
         results.append((f"the main window destroyed {'with' if with_message else 'without'} a message open "
                         "ends Brenlo with exit code 0", problems))
         brenlo.restart()
@@ -784,12 +788,7 @@ def closing_with_a_message(brenlo):
     opened = wait_until(brenlo.messages)
     problems = [] if opened else ["no message for 300"]
     subprocess.run([sys.executable, brenlo.close_window, str(brenlo.window)], check=True, timeout=DEADLINE)
-    try:
-        code = brenlo.process.wait(timeout=DEADLINE)
-        if code != 0:
-            problems.append(f"exit code {code}")
-    except subprocess.TimeoutExpired:
-        problems.append("Brenlo still runs after WM_DELETE_WINDOW")
+    problems += exit_problems(brenlo, "Brenlo still runs after WM_DELETE_WINDOW")
     return [("closing the window while a message is open ends Brenlo with exit code 0", problems)]
 
 
