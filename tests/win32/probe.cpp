@@ -417,7 +417,7 @@ int Serve() {
         }
         argv.push_back(nullptr);
         const int code = Respond(static_cast<int>(arguments.size()), argv.data());
-        // A pipe is fully buffered: the test waits for this line.
+        // The test waits for this line: none of the answer may stay in a buffer.
         std::printf("end %ld %d\n", ++questions, code);
         std::fflush(stdout);
     }

@@ -453,7 +453,7 @@ done
 probe_dpi=96
 dots_per_inch 96
 
-echo "probe: $probe_questions questions answered, $probe_starts processes started"
+echo "probe: $probe_questions questions asked, $probe_starts processes started"
 echo "$passed passed, $failed failed"
 trap - ERR
 ((failed == 0))
