@@ -71,7 +71,7 @@ probe_ask() {
         # A probe that died leaves a pipe with no reader: a write error, not a signal that ends the test.
         trap : PIPE
         status=0
-        printf '%s\n' "$question" >&"${PROBE[1]}" 2>/dev/null || status=$?
+        printf '%s\n' "$question" 1>&"${PROBE[1]:-}" 2>/dev/null || status=$?
         trap - PIPE
         probe_answer="" pending=""
         deadline=$((SECONDS + probe_timeout))
