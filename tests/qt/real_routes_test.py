@@ -455,6 +455,7 @@ def atspi_writes(brenlo):
         ("insert text past the end is refused", "Green decimal", "2", "insert", "1", 5, "2", None),
         ("insert text before the start is refused", "Green decimal", "2", "insert", "1", -1, "2", None),
         ("insert text with a length past its text", "Blue decimal", "", "insert-long", "12", 0, "12", None),
+        ("insert text with a length past its text before a digit", "Red decimal", "5", "insert-long", "1", 0, "15", None),
     ]
     results = []
     for label, name, before, method, written, offset, after, message in cases:
@@ -468,6 +469,10 @@ def atspi_writes(brenlo):
             # Nothing to see before the write has returned, unless a message came.
             wait_until(lambda: writer.poll() is not None or brenlo.messages())
         problems = brenlo.verify(message)
+        # AT-SPI's text ends at a NUL, its count of the document's units does not.
+        counted = brenlo.boxes[name].get_character_count()
+        if counted != units(after):
+            problems.append(f"{name} counts {counted} units through AT-SPI, expected {after!r}")
         try:
             if writer.wait(timeout=DEADLINE) != 0:
                 problems.append("the AT-SPI write failed")
