@@ -59,6 +59,9 @@ void GuardBridge() {
     if (connection.objectRegisteredAt(kTreePath + QStringLiteral("/root")) != bridge) {
         return;
     }
+    // Qt registers nothing over an object already there. A call that reaches
+    // the bus between these two steps is answered that no object is there:
+    // a moment once, as soon as the bridge has registered.
     auto* guard = new Guard(bridge);
     connection.unregisterObject(kTreePath);
     if (!connection.registerVirtualObject(kTreePath, guard, QDBusConnection::SubPath)) {
