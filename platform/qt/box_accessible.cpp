@@ -2,6 +2,7 @@
 // every write put to the box as another program's.
 #include "box_accessible.h"
 
+#include "insert_length_guard.h"
 #include "text_box.h"
 
 #include <QClipboard>
@@ -58,7 +59,7 @@ void KeepClipboardAfterRefusedCut() {
 BoxAccessible::BoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
 void BoxAccessible::Install() {
-    static const bool installed = (QAccessible::installFactory(&Factory), true);
+    static const bool installed = (QAccessible::installFactory(&Factory), InsertLengthGuard::Install(), true);
     Q_UNUSED(installed);
 }
 
@@ -193,9 +194,7 @@ void BoxAccessible::deleteText(int startOffset, int endOffset) {
 }
 
 void BoxAccessible::insertText(int offset, const QString& text) {
-    // A D-Bus string holds no NUL: one here is Qt's padding of an AT-SPI
-    // insertion whose length said more than its text, and the text ends there.
-    box().writeFromOutside(offset, offset, text.left(text.indexOf(QChar(u'\0'))));
+    box().writeFromOutside(offset, offset, text);
 }
 
 void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {

@@ -5,9 +5,10 @@
 class TextBox;
 
 // What an assistive tool (AT-SPI on Linux) sees of a text box and does to it.
-// Qt's own interface writes at the caret where an offset is outside the text
-// and takes an inserted text past the length its caller gave; here every
-// write is handed to the box as another program's, with its offsets as given.
+// Qt's own interface writes at the caret where an offset is outside the text;
+// here every write is handed to the box as another program's, with its
+// offsets as given. An AT-SPI insertion's length is cut to its text before
+// Qt reads it (insert_length_guard.h).
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {

@@ -922,11 +922,6 @@ void QtWindowTest::accessibleWritesTakeTheirPlaceAsGiven_data() {
     QTest::newRow("replace past the end is refused") << "12"
                                                      << "replace" << 0 << 3 << "3"
                                                      << "12";
-    // AT-SPI's insertion pads its text with what lies past it up to the
-    // length its caller gave; a D-Bus string never holds a NUL.
-    QTest::newRow("padding after an insertion stays out")
-        << "1"
-        << "insert" << 1 << 0 << QStringLiteral("2") + QChar(u'\0') + QChar(u'\0') << "12";
 }
 
 void QtWindowTest::accessibleWritesTakeTheirPlaceAsGiven() {

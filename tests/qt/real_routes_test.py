@@ -455,6 +455,7 @@ def atspi_writes(brenlo):
         ("insert text past the end is refused", "Green decimal", "2", "insert", "1", 5, "2", None),
         ("insert text before the start is refused", "Green decimal", "2", "insert", "1", -1, "2", None),
         ("insert text with a length past its text", "Blue decimal", "", "insert-long", "12", 0, "12", None),
+        ("insert text with a length past its text before a digit", "Red decimal", "5", "insert-long", "1", 0, "15", None),
     ]
     results = []
     for label, name, before, method, written, offset, after, message in cases:
@@ -468,6 +469,10 @@ def atspi_writes(brenlo):
             # Nothing to see before the write has returned, unless a message came.
             wait_until(lambda: writer.poll() is not None or brenlo.messages())
         problems = brenlo.verify(message)
+        # AT-SPI's text ends at a NUL, its count of the document's units does not.
+        counted = brenlo.boxes[name].get_character_count()
+        if counted != units(after):
+            problems.append(f"{name} counts {counted} units through AT-SPI, expected {after!r}")
         try:
             if writer.wait(timeout=DEADLINE) != 0:
                 problems.append("the AT-SPI write failed")
@@ -489,21 +494,51 @@ def exit_problems(brenlo, still_runs):
     return [] if code == 0 else [f"exit code {code}"]
 
 
+class Xlib:
+    """libX11 for the requests that must have reached the X server when the
+    call returns, and for reading the input focus as the server holds it."""
+
+    def __init__(self):
+        import ctypes
+        self.ctypes = ctypes
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        self.lib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                            ctypes.POINTER(ctypes.c_int)]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("no X display")
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
+
+    def destroy(self, window):
+        self.lib.XDestroyWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
+
+    def focus(self, window):
+        revert_to_parent, current_time = 2, 0
+        self.lib.XSetInputFocus(self.display, window, revert_to_parent, current_time)
+        self.lib.XSync(self.display, 0)
+
+    def input_focus(self):
+        window, revert = self.ctypes.c_ulong(), self.ctypes.c_int()
+        self.lib.XGetInputFocus(self.display, self.ctypes.byref(window), self.ctypes.byref(revert))
+        return window.value
+
+
 def destroy_window(window):
     """Another X client's XDestroyWindow of the window."""
-    import ctypes
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        raise RuntimeError("no X display to destroy a window on")
-    xlib.XDestroyWindow(display, window)
-    xlib.XSync(display, 0)
-    xlib.XCloseDisplay(display)
+    x = Xlib()
+    try:
+        x.destroy(window)
+    finally:
+        x.close()
 
 
 def message_window(brenlo):
@@ -705,22 +740,46 @@ def open_hex_message(brenlo):
     return [] if wait_until(brenlo.messages) else ["no message for g"]
 
 
-def minimise_and_restore(brenlo, _other):
+def active_window():
+    found = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True, timeout=DEADLINE).stdout
+    return int(found) if found.strip().isdigit() else None
+
+
+# The dances below take the keys away from the message and then ask for the
+# main window. The window hands the activation on to the message at once, so
+# xdotool's --sync, which polls every 30 ms until it sees the main window
+# itself active or focused, may never see it and waits out all its tries, for
+# many seconds, past the deadline on a busy machine. The check instead waits for
+# the message to hold the keys.
+
+def minimise_and_restore(brenlo, _other, dialog, x):
     if WINDOW_MANAGER:
         xdotool("windowminimize", "--sync", brenlo.window)
-        xdotool("windowactivate", "--sync", brenlo.window)
+        # The message goes with its window.
+        if not wait_until(lambda: active_window() != dialog and x.input_focus() != dialog):
+            return ["the message kept the activation while its window was minimised"]
+        xdotool("windowactivate", brenlo.window)
     else:
         # Without a window manager, minimising is what one does to the window:
         # unmap it; restoring maps it again and gives it the input focus.
         xdotool("windowunmap", "--sync", brenlo.window)
         xdotool("windowmap", "--sync", brenlo.window)
-        xdotool("windowfocus", "--sync", brenlo.window)
+        x.focus(brenlo.window)
+    return []
 
 
-def another_window_and_back(brenlo, other):
-    how = "windowactivate" if WINDOW_MANAGER else "windowfocus"
-    xdotool(how, "--sync", other)
-    xdotool(how, "--sync", brenlo.window)
+def another_window_and_back(brenlo, other, dialog, x):
+    if WINDOW_MANAGER:
+        xdotool("windowactivate", "--sync", other)
+        xdotool("windowactivate", brenlo.window)
+    else:
+        x.focus(other)
+        x.focus(brenlo.window)
+    return []
+
+
+def message_has_the_keys(dialog, x):
+    return x.input_focus() == dialog and (not WINDOW_MANAGER or active_window() == dialog)
 
 
 def message_keeps_the_keys(brenlo):
@@ -728,6 +787,7 @@ def message_keeps_the_keys(brenlo):
     the message: the key closes it, and the focus is back in the box."""
     other = subprocess.Popen(["xmessage", "-title", "brenlo-other-window", "another window"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    x = Xlib()
     try:
         found = wait_until(lambda: xdotool_search("--onlyvisible", "--name", "^brenlo-other-window$"))
         if not found:
@@ -737,7 +797,13 @@ def message_keeps_the_keys(brenlo):
             for key in ("Return", "Escape", "space"):
                 label = f"activation: {key} closes the message after {dance.__name__.replace('_', ' ')}"
                 problems = open_hex_message(brenlo)
-                dance(brenlo, found[0])
+                dialog = message_window(brenlo)
+                if dialog is None:
+                    problems.append("no message window")
+                else:
+                    problems += dance(brenlo, found[0], dialog, x)
+                    if not wait_until(lambda: message_has_the_keys(dialog, x)):
+                        problems.append("the keys did not go back to the message")
                 # Digits go nowhere while the message has the keys.
                 brenlo.keys("7", key)
                 if not wait_until(lambda: not brenlo.messages(), 5.0):
@@ -751,6 +817,7 @@ def message_keeps_the_keys(brenlo):
                     brenlo.restart()
         return results
     finally:
+        x.close()
         other.kill()
         other.wait()
 
