@@ -375,7 +375,10 @@ class BeforeTheProgramRuns(BrowserCase):
         check_layout(self, self.page)
         self.assertEqual(self.page.texts(), START)
 
-    def test_its_boxes_take_no_input(self):
+    def test_its_boxes_take_input_and_nothing_changes_them_yet(self):
+        # Editable, while the page holds every edit for the program, which never comes here.
+        self.assertEqual(self.page.script("return document.querySelectorAll('#client textarea[readonly]').length;"),
+                         0)
         self.page.enter_box("txtd(1)")
         self.page.keys("Backspace", "7", "Enter")
         self.page.insert_text("8")
