@@ -176,6 +176,8 @@ var brenloPage = (function () {
     focus: function (held) {
       if (document.activeElement !== elements[held.control]) {
         elements[held.control].focus({preventScroll: true});
+      } else {
+        deliver('brenlo_focus_entered', [held.control]);
       }
     },
   };
@@ -191,6 +193,11 @@ var brenloPage = (function () {
       return;
     }
     var held = brenloHold.events.shift();
+    if (!held && brenloHold.composing) {
+      // An input method began before the program was ready: its commit is held too.
+      brenloHold.wake = handOverHeld;
+      return;
+    }
     if (!held) {
       brenloHold.holding = false;
       client.removeAttribute('aria-busy');
@@ -319,6 +326,11 @@ var brenloPage = (function () {
     },
 
     focus: function (control) {
+      // While the user's own focus changes are still held, the last of them
+      // stands: the focus stays where it is, an input method open there too.
+      if (brenloHold.holding && brenloHold.events.some(function (held) { return held.kind === 'focus'; })) {
+        return;
+      }
       passing(function () { elements[control].focus({preventScroll: true}); });
     },
 

@@ -463,6 +463,26 @@ class KeysBeforeTheProgramIsReady(BrowserCase):
         seen["after undo"] = page.texts()
         return seen
 
+    def test_a_composition_begun_before_the_program_is_ready_ends_in_its_commit(self):
+        page = self.page
+        preloaded = self.browser.preload(HOLD_THE_START)
+        try:
+            page.browser.get(page.url)
+            page.wait_for("return window.brenloTestHeld === true;", "the program never began to start")
+            page.click("txtH(1)")
+            page.chord("Control", "a")
+            page.compose("a")
+            page.script("window.brenloTestStart();")
+            # The program is ready; the page waits for the commit.
+            page.wait_for("return brenloHold.wake !== null;", "the page does not wait for the open composition")
+            page.settle()
+            self.assertTrue(page.script(BUSY))
+            page.commit("ab")
+            page.wait_for(READY, "the window stayed busy")
+        finally:
+            self.browser.forget(preloaded)
+        self.assertEqual(page.texts(), after(txtH_1="AB", txtd_1="171"))
+
     def test_held_keys_go_through_the_same_routes_in_order(self):
         self.maxDiff = None
         for what, steps, texts, message in self.CASES:
