@@ -149,8 +149,8 @@ var brenloPage = (function () {
   }
 
   // The browser's commands that carry out a held deletion the program lets
-  // through. A word or line has no command: only a selection goes then.
-  var DELETE_COMMANDS = {deleteContentBackward: 'delete', deleteContentForward: 'forwardDelete'};
+  // through, by HeldCommand in web_routes.cpp.
+  var HELD_COMMANDS = [null, 'delete', 'forwardDelete'];
 
   // Each held event, handed over as the browser announced it; a deletion and
   // an input method's commit are carried out on the element only now.
@@ -158,11 +158,14 @@ var brenloPage = (function () {
     edit: function (held) {
       var box = elements[held.control];
       if (beforeInput(held.control, held.inputType, held.data) && document.activeElement === box) {
-        var command = box.selectionStart !== box.selectionEnd ? 'delete' : DELETE_COMMANDS[held.inputType];
+        var command = HELD_COMMANDS[ask('brenlo_held_deletion', [held.control, held.inputType])];
         if (command) {
           document.execCommand(command);
         }
       }
+    },
+    select: function (held) {
+      ask('brenlo_held_selection', [held.control, held.since, held.start, held.end, held.backward ? 1 : 0]);
     },
     input: function (held) {
       input(held.control, false);
@@ -200,6 +203,7 @@ var brenloPage = (function () {
     }
     if (!held) {
       brenloHold.holding = false;
+      ask('brenlo_holding_over', []);
       client.removeAttribute('aria-busy');
       return;
     }
@@ -300,6 +304,7 @@ var brenloPage = (function () {
 
     // The window is busy until what the page held has been handed over.
     ready: function () {
+      brenloHold.changes = function () { return ask('brenlo_change_count', []); };
       setTimeout(handOverHeld, 0);
     },
 

@@ -81,6 +81,10 @@ class Routes(BrowserCase):
         ("Backspace deletes", "txtd(2)", [("end",), ("keys", "Backspace")], after(txtd_2="25", txtH_2="19"),
          None),
         ("an emptied decimal box reads 0", "txtd(2)", [("keys", "Delete")], after(txtd_2="", txtH_2="0"), None),
+        ("Delete before a run of equal digits leaves the caret where it was", "txtH(2)",
+         [("keys", "Home", "Delete", "1")], after(txtH_2="1F", txtd_2="31"), None),
+        ("Backspace after a run of equal digits leaves the caret after the rest", "txtd(1)",
+         [("end",), ("keys", "ArrowLeft", "Backspace", "1")], after(txtd_1="215", txtH_1="D7"), None),
         ("undo takes back the edit and its upper-case answer", "txtH(0)", [("keys", "a"), ("undo",)],
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
@@ -418,6 +422,16 @@ class KeysBeforeTheProgramIsReady(BrowserCase):
         ("an input method's commit, written back upper-case, then Backspace",
          [("click", "txtH(1)"), ("select all",), ("compose", "a"), ("commit", "ab"), ("keys", "Backspace")],
          after(txtH_1="A", txtd_1="10"), None),
+        ("word deletions: Ctrl+Backspace at the end, Ctrl+Delete at the start, then keys",
+         [("click", "txtd(0)"), ("keys", "End"), ("chord", "Control", "Backspace"), ("keys", "4", "2"),
+          ("click", "txtH(1)"), ("keys", "Home"), ("chord", "Control", "Delete"), ("keys", "a")],
+         after(txtd_0="42", txtH_0="2A", txtH_1="A", txtd_1="10"), None),
+        ("caret moves between held keys: Home, Delete, End, Backspace, Home, a key",
+         [("click", "txtd(1)"), ("keys", "Home", "Delete", "End", "Backspace", "Home", "1")],
+         after(txtd_1="15", txtH_1="F"), None),
+        ("a place after an earlier held deletion moves back by its length: Home, Delete, End, Left, a key",
+         [("click", "txtH(1)"), ("keys", "Home", "Delete", "End", "ArrowLeft", "1")],
+         after(txtH_1="1F", txtd_1="31"), None),
     ]
 
     def setUp(self):
@@ -438,6 +452,8 @@ class KeysBeforeTheProgramIsReady(BrowserCase):
                     page.click(argument[0])
                 elif kind == "select all":
                     page.chord("Control", "a")
+                elif kind == "chord":
+                    page.chord(*argument)
                 elif kind == "keys":
                     page.keys(*argument)
                 elif kind == "compose":
