@@ -25,9 +25,8 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         const ControlDescription& entry = description.controls[control];
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{
-                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, false, 0,
-                {}};
+            boxes_[control] = BoxState{.box = {*entry.array, *entry.index},
+                                       .history = BoxHistory(Text(entry.text), BoxHistory::kSteps)};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
