@@ -195,7 +195,7 @@ Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
 std::size_t WebWindow::PlaceNow(std::size_t control, std::size_t since, std::size_t place) const {
     for (std::size_t at = std::min(since, changes_.size()); at < changes_.size(); ++at) {
         const PageChange& change = changes_[at];
-        if (change.control != control || (place == 0 && change.from == 0 && change.to == 0)) {
+        if (change.control != control) {
             continue;
         }
         if (place >= change.to) {

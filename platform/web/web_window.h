@@ -72,9 +72,9 @@ public:
     std::optional<Text> Typed(std::size_t control, std::u16string_view data);
     // The places the user chose before the program was ready, carried over
     // the changes to the elements' texts since (the change count then): a
-    // place after a change shifts by its change of length, one inside it goes
-    // to its end, and a place where text was put in goes after it, but for
-    // the text's start. Changes are counted until ChangesCounted().
+    // place at or after a change's end shifts by its change of length (text
+    // put in at a place goes before it), one inside it goes to its end.
+    // Changes are counted until ChangesCounted().
     [[nodiscard]] std::size_t ChangeCount() const { return changes_.size(); }
     [[nodiscard]] std::size_t PlaceNow(std::size_t control, std::size_t since, std::size_t place) const;
     void ChangesCounted();
