@@ -123,6 +123,16 @@ TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_
             ++to;
         }
         break;
+    case Deletion::LineBackwards:
+        while (from > 0 && text[from - 1] != u'\n') {
+            --from;
+        }
+        break;
+    case Deletion::LineForwards:
+        while (to < text.size() && text[to] != u'\r' && text[to] != u'\n') {
+            ++to;
+        }
+        break;
     case Deletion::Selection:
         break;
     }
@@ -140,6 +150,24 @@ TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after) {
         ++tail;
     }
     return {head, before.size() - tail, Text(after.substr(head, after.size() - head - tail))};
+}
+
+TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after, std::size_t start, std::size_t end) {
+    TextEdit edit = DifferenceOf(before, after);
+    while (edit.from > start && edit.to > end) {
+        const char16_t previous = before[edit.from - 1];
+        if (edit.inserted.empty() && edit.from < edit.to && previous == before[edit.to - 1]) {
+            // a deletion one unit further back takes the same units
+        } else if (edit.from == edit.to && !edit.inserted.empty() && previous == edit.inserted.back()) {
+            edit.inserted.pop_back();
+            edit.inserted.insert(edit.inserted.begin(), previous);
+        } else {
+            break;
+        }
+        --edit.from;
+        --edit.to;
+    }
+    return edit;
 }
 
 std::optional<Text> TypedCharacter(char16_t& pending, char16_t unit) {

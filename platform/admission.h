@@ -29,20 +29,35 @@ struct TextEdit {
     friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
-// Backspace, Delete, their Ctrl forms that take a word, or a cut.
-enum class Deletion : std::uint8_t { Backwards, Forwards, WordBackwards, WordForwards, Selection };
+// Backspace, Delete, their Ctrl forms that take a word, a deletion to the
+// start or end of the line, or a cut.
+enum class Deletion : std::uint8_t {
+    Backwards,
+    Forwards,
+    WordBackwards,
+    WordForwards,
+    LineBackwards,
+    LineForwards,
+    Selection
+};
 
 // What a deletion proposes to take from `text`, whose selection is
 // [from, to): the selection, or where there is none Backspace's unit before
 // the caret, Delete's unit after it, Ctrl+Backspace's word before the caret
 // (the blanks before the caret and the word before them) or Ctrl+Delete's
-// (the rest of the word the caret is in and the blanks after it). Admit
-// widens it to whole characters.
+// (the rest of the word the caret is in and the blanks after it), or the
+// line's units before or after the caret, up to a line break. Admit widens
+// it to whole characters.
 TextEdit ProposedDeletion(std::u16string_view text, std::size_t from, std::size_t to, Deletion deletion);
 
 // The edit that turns `before` into `after`, as small as their shared start
 // and end allow: what a window that only learns the new text proposes.
 TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after);
+// The same, for a window that knows where the edit was made: where equal
+// units let it stand further back, it moves back while it starts after
+// `start` and ends after `end` (a deletion from a caret forwards: both the
+// caret; backwards: 0 and the caret).
+TextEdit DifferenceOf(std::u16string_view before, std::u16string_view after, std::size_t start, std::size_t end);
 
 // Units typed one at a time, as a keyboard's messages bring them, made into
 // the characters they type: a high surrogate waits in `pending` for its low

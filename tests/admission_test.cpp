@@ -116,6 +116,34 @@ TEST(DifferenceOf, ReplacesOnlyWhatDiffers) {
     }
 }
 
+// A window that knows where the edit was made places it there, within the
+// run of equal units that makes it ambiguous.
+TEST(DifferenceOf, StandsWhereTheEditWasMade) {
+    struct Case {
+        std::u16string_view before;
+        std::u16string_view after;
+        std::size_t start, end;
+        TextEdit edit;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"FF", u"F", 0, 0, {0, 1, u""}},         // Delete at the start
+        {u"FFF", u"FF", 1, 1, {1, 2, u""}},       // Delete in the middle
+        {u"FFF", u"FF", 0, 1, {0, 1, u""}},       // Backspace after the first
+        {u"FFF", u"FF", 0, 3, {2, 3, u""}},       // Backspace at the end
+        {u"11", u"111", 0, 0, {0, 0, u"1"}},      // typed at the start
+        {u"a12", u"a1212", 1, 1, {1, 1, u"12"}},  // two units typed after the a
+        {u"a12", u"a1212", 3, 3, {3, 3, u"12"}},  // typed at the end: nothing further back
+        {u"255", u"55", 0, 0, {0, 1, u""}},       // no run: as DifferenceOf
+        {u"ab", u"xy", 0, 0, {0, 2, u"xy"}},      // a replacement stays
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(DifferenceOf(c.before, c.after, c.start, c.end), c.edit)
+            << Shown(c.before) << " -> " << Shown(c.after) << " at " << c.start << "," << c.end;
+    }
+}
+
 TEST(TypedCharacter, MakesEachPairOfHalvesOneCharacterAndDropsALoneHalf) {
     struct Case {
         std::u16string_view units;  // typed one at a time
@@ -142,8 +170,9 @@ TEST(TypedCharacter, MakesEachPairOfHalvesOneCharacterAndDropsALoneHalf) {
 
 }  // namespace
 
-// Ctrl+Backspace and Ctrl+Delete take a word and the blanks beside it; a
-// selection is taken as it stands.
+// Ctrl+Backspace and Ctrl+Delete take a word and the blanks beside it, a
+// line deletion the line's units up to a line break; a selection is taken as
+// it stands.
 TEST(ProposedDeletion, AWordTakesTheBlanksBesideIt) {
     struct Case {
         std::u16string_view text;
@@ -164,6 +193,12 @@ TEST(ProposedDeletion, AWordTakesTheBlanksBesideIt) {
         {u"12 3", 0, 2, D::WordBackwards, {0, 2, u""}},
         {u"12", 1, 1, D::Backwards, {0, 1, u""}},
         {u"12", 1, 1, D::Forwards, {1, 2, u""}},
+        {u"1 2", 2, 2, D::LineBackwards, {0, 2, u""}},
+        {u"1 2", 1, 1, D::LineForwards, {1, 3, u""}},
+        {u"1\r\n23\r\n4", 4, 4, D::LineBackwards, {3, 4, u""}},
+        {u"1\r\n23\r\n4", 4, 4, D::LineForwards, {4, 5, u""}},
+        {u"1\r\n2", 3, 3, D::LineBackwards, {3, 3, u""}},
+        {u"1\r\n2", 1, 1, D::LineForwards, {1, 1, u""}},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 """Brenlo.html against a bare page in one headless Chromium, taking turns:
-page load to the first painted window (and to a window that takes input), and
+page load to the first painted window, to a window that takes input and to
+the program ready (what the page held meanwhile handed over), and
 keystrokes to swatch repaint in the red hex box. Prints the medians, the
 ratios against their goals, and the file's size.
 
@@ -18,8 +19,11 @@ KEYS = 200
 ROUNDS = 5
 
 # Runs before any script of the page: the time of the first frame painted
-# after the window's twelve elements are all there, and the time at which its
-# six boxes take input (Brenlo's are read-only until its program is ready).
+# after the window's twelve elements are all there, the time at which its
+# six boxes take input (Brenlo's are read-only until the page holds their
+# edits for the program), and the time at which the window is no longer busy
+# (Brenlo's program is ready and has taken what was held; the bare page has no
+# program).
 WATCH_FIRST_PAINT = """
 new MutationObserver(function (changes, observer) {
   var client = document.getElementById('client');
@@ -31,11 +35,14 @@ new MutationObserver(function (changes, observer) {
     window.painting = true;
     requestAnimationFrame(function () { setTimeout(function () { window.firstPaint = performance.now(); }, 0); });
   }
-  if (client.querySelectorAll('textarea[readonly]').length === 0) {
-    observer.disconnect();
+  if (!window.ready && client.querySelectorAll('textarea[readonly]').length === 0) {
     window.ready = performance.now();
   }
-}).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['readonly']});
+  if (window.ready && !client.hasAttribute('aria-busy')) {
+    observer.disconnect();
+    window.started = performance.now();
+  }
+}).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['readonly', 'aria-busy']});
 """
 
 # The red hex box: the bare page's #hex; Brenlo's fourth box, its markup in tab order.
@@ -45,11 +52,12 @@ WAIT_FOR_FRAME = "var done = arguments[0]; requestAnimationFrame(function () { s
 
 
 def first_paint(driver, url):
-    """The first painted window and the moment its boxes take input, in ms from the start of the load."""
+    """The first painted window, the moment its boxes take input and the moment it is no longer busy, in ms
+    from the start of the load."""
     driver.get(url)
     while True:
-        times = driver.execute_script("return window.firstPaint && window.ready ? [window.firstPaint, window.ready]"
-                                      " : null;")
+        times = driver.execute_script("return window.firstPaint && window.ready && window.started ?"
+                                      " [window.firstPaint, window.ready, window.started] : null;")
         if times is not None:
             return times
         time.sleep(0.005)
@@ -100,14 +108,17 @@ def main():
                 rates[url].append(key_rate(driver, url))
     finally:
         stop_chromium(driver)
-    load_b, load_0 = (statistics.median(paint for paint, _ in loads[url]) for url in (brenlo, bare))
-    ready_b, ready_0 = (statistics.median(ready for _, ready in loads[url]) for url in (brenlo, bare))
+    load_b, load_0 = (statistics.median(times[0] for times in loads[url]) for url in (brenlo, bare))
+    ready_b, ready_0 = (statistics.median(times[1] for times in loads[url]) for url in (brenlo, bare))
+    started_b = statistics.median(times[2] for times in loads[brenlo])
     rate_b, rate_0 = statistics.median(rates[brenlo]), statistics.median(rates[bare])
     size = os.path.getsize(sys.argv[1])
     print("load to first painted window (median of %d): Brenlo.html %.1f ms, bare page %.1f ms: %.2f times"
           " (goal: at most 1.2)" % (LOADS, load_b, load_0, load_b / load_0))
     print("load to a window that takes input (median of %d): Brenlo.html %.1f ms, bare page %.1f ms: %.2f times"
-          % (LOADS, ready_b, ready_0, ready_b / ready_0))
+          " (goal: at most 1.3)" % (LOADS, ready_b, ready_0, ready_b / ready_0))
+    print("load to Brenlo's program ready, the held edits handed over (median of %d): %.1f ms, %.2f times the bare"
+          " page's window that takes input" % (LOADS, started_b, started_b / ready_0))
     print("keystrokes to swatch repaint (median of %d runs of %d keys): Brenlo.html %.0f/s, bare text area %.0f/s:"
           " %.2f of the bare rate (goal: at least 0.8)" % (ROUNDS, KEYS, rate_b, rate_0, rate_b / rate_0))
     print("Brenlo.html: %d bytes, %.1f KiB (aim: under 200 KiB)" % (size, size / 1024))

@@ -4,7 +4,9 @@
 // time. The program decides each edit's route and what goes into a box
 // (web_routes.cpp); the page only holds back an edit that the browser makes
 // while the program is still busy with an event (a message is open, say),
-// and has the program put that box's text back.
+// and has the program put that box's text back. What the page held before
+// the program was ready (brenloHold, in shell.html) is handed over first, in
+// order, through the same calls as a live event.
 var brenloPage = (function () {
   'use strict';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
@@ -14,6 +16,7 @@ var brenloPage = (function () {
 
   var elements = [];
   var busy = false;
+  var idle = [];  // to run once no event is being handled
   var stopped = false;
   var windowElement, client, colourNews, messageLayer;
 
@@ -74,7 +77,11 @@ var brenloPage = (function () {
     }
     busy = true;
     withArguments(args, function (values, release) {
-      var done = function () { release(); busy = false; };
+      var done = function () {
+        release();
+        busy = false;
+        idle.splice(0).forEach(function (then) { then(); });
+      };
       var result;
       try {
         result = ccall(name, null, types(values), values, {async: true});
@@ -98,34 +105,120 @@ var brenloPage = (function () {
 
   // The program keeps the route in progress in each box and decides; the
   // page reports what the browser did and carries out the answer.
-  function onBeforeInput(event) {
-    var control = controlOf(event.target);
-    var route = ask('brenlo_before_input', [control, event.inputType]);
+  // True if the browser is to carry the edit out itself.
+  function beforeInput(control, inputType, data) {
+    var route = ask('brenlo_before_input', [control, inputType]);
     if (route === LET_BROWSER) {
       // A deletion that deletes nothing brings no input event: its route
       // ends with the task that announced it.
       setTimeout(function () { ask('brenlo_task_done', []); }, 0);
-      return;
+      return true;
     }
-    event.preventDefault();
     if (route !== ROUTE_REFUSED) {
-      deliver('brenlo_take_route', [control, route, event.data || '']);
+      deliver('brenlo_take_route', [control, route, data]);
+    }
+    return false;
+  }
+
+  function onBeforeInput(event) {
+    if (!beforeInput(controlOf(event.target), event.inputType, event.data || '')) {
+      event.preventDefault();
+    }
+  }
+
+  function input(control, composing) {
+    var route = ask('brenlo_input', [control, composing ? 1 : 0]);
+    if (route !== LET_BROWSER) {
+      deliver('brenlo_browser_edit', [control, route]);
     }
   }
 
   function onInput(event) {
-    var control = controlOf(event.target);
-    var route = ask('brenlo_input', [control, event.isComposing ? 1 : 0]);
+    input(controlOf(event.target), event.isComposing);
+  }
+
+  function compositionEnd(control) {
+    var route = ask('brenlo_composition_end', [control]);
     if (route !== LET_BROWSER) {
       deliver('brenlo_browser_edit', [control, route]);
     }
   }
 
   function onCompositionEnd(event) {
-    var control = controlOf(event.target);
-    var route = ask('brenlo_composition_end', [control]);
-    if (route !== LET_BROWSER) {
-      deliver('brenlo_browser_edit', [control, route]);
+    compositionEnd(controlOf(event.target));
+  }
+
+  // The browser's commands that carry out a held deletion the program lets
+  // through, by HeldCommand in web_routes.cpp.
+  var HELD_COMMANDS = [null, 'delete', 'forwardDelete'];
+
+  // Each held event, handed over as the browser announced it; a deletion and
+  // an input method's commit are carried out on the element only now.
+  var handOver = {
+    edit: function (held) {
+      var box = elements[held.control];
+      if (beforeInput(held.control, held.inputType, held.data) && document.activeElement === box) {
+        var command = HELD_COMMANDS[ask('brenlo_held_deletion', [held.control, held.inputType])];
+        if (command) {
+          document.execCommand(command);
+        }
+      }
+    },
+    select: function (held) {
+      ask('brenlo_held_selection', [held.control, held.since, held.start, held.end, held.backward ? 1 : 0]);
+    },
+    input: function (held) {
+      input(held.control, false);
+    },
+    composition: function (held) {
+      var box = elements[held.control];
+      ask('brenlo_composition_start', [held.control]);
+      box.setRangeText(held.data, box.selectionStart, box.selectionEnd, 'end');
+      compositionEnd(held.control);
+    },
+    focus: function (held) {
+      if (document.activeElement !== elements[held.control]) {
+        elements[held.control].focus({preventScroll: true});
+      } else {
+        deliver('brenlo_focus_entered', [held.control]);
+      }
+    },
+  };
+
+  // One held event at a time, each once the one before has been handled (a
+  // message it showed closed); the page holds what comes meanwhile.
+  function handOverHeld() {
+    if (stopped) {
+      return;
+    }
+    if (busy) {
+      idle.push(handOverHeld);
+      return;
+    }
+    var held = brenloHold.events.shift();
+    if (!held && brenloHold.composing) {
+      // An input method began before the program was ready: its commit is held too.
+      brenloHold.wake = handOverHeld;
+      return;
+    }
+    if (!held) {
+      brenloHold.holding = false;
+      ask('brenlo_holding_over', []);
+      client.removeAttribute('aria-busy');
+      return;
+    }
+    passing(function () { handOver[held.kind](held); });
+    setTimeout(handOverHeld, 0);
+  }
+
+  // Events that the page or the program causes are not the user's: they are not held.
+  function passing(act) {
+    var was = brenloHold.passing;
+    brenloHold.passing = true;
+    try {
+      return act();
+    } finally {
+      brenloHold.passing = was;
     }
   }
 
@@ -209,9 +302,10 @@ var brenloPage = (function () {
       document.addEventListener('keydown', onKeyDown);
     },
 
+    // The window is busy until what the page held has been handed over.
     ready: function () {
-      client.querySelectorAll('textarea').forEach(function (box) { box.readOnly = false; });
-      client.removeAttribute('aria-busy');
+      brenloHold.changes = function () { return ask('brenlo_change_count', []); };
+      setTimeout(handOverHeld, 0);
     },
 
     text: function (control) {
@@ -237,7 +331,12 @@ var brenloPage = (function () {
     },
 
     focus: function (control) {
-      elements[control].focus({preventScroll: true});
+      // While the user's own focus changes are still held, the last of them
+      // stands: the focus stays where it is, an input method open there too.
+      if (brenloHold.holding && brenloHold.events.some(function (held) { return held.kind === 'focus'; })) {
+        return;
+      }
+      passing(function () { elements[control].focus({preventScroll: true}); });
     },
 
     // Resolves once OK, Enter, Space or Escape has closed the message.
@@ -281,7 +380,7 @@ var brenloPage = (function () {
           messageLayer = null;
           windowElement.inert = false;
           if (returnTo && returnTo.focus) {
-            returnTo.focus({preventScroll: true});
+            passing(function () { returnTo.focus({preventScroll: true}); });
           }
           resolve();
         };
@@ -301,7 +400,7 @@ var brenloPage = (function () {
             event.preventDefault();
           }
         });
-        ok.focus({preventScroll: true});
+        passing(function () { ok.focus({preventScroll: true}); });
       });
     },
 

@@ -84,7 +84,8 @@ std::string Accessible(const ControlDescription& entry, const std::string& place
     return attributes;
 }
 
-// Read-only until the program has taken the box over.
+// Read-only until the page's script holds the box's edits for the program
+// (shell.html): without script, nothing gets past the rules.
 std::string Box(const std::string& attributes, std::u16string_view text) {
     const Text page = kPageText.NativeOf(text);
     // The parser drops a line break that opens a text area's content.

@@ -4,6 +4,7 @@
 #include "web_routes.h"
 
 #include "admission.h"
+#include "dom_calls.h"
 #include "web_window.h"
 
 #include <emscripten/emscripten.h>
@@ -68,6 +69,31 @@ constexpr std::array kInputRoutes{
     NamedRoute{u"deleteHardLineForward", Route::BrowserDeletes},
     NamedRoute{u"historyUndo", Route::Undo},
     NamedRoute{u"historyRedo", Route::Redo},
+};
+
+// A deletion held before the program was ready, carried out once it is:
+// the browser's command for it over an empty selection, or the program's
+// rule for what it takes, selected for the browser's 'delete'.
+enum class HeldCommand : int { None = 0, Delete, ForwardDelete };
+
+struct HeldDeletion {
+    std::u16string_view inputType;
+    HeldCommand command;  // the browser's own: it knows the character
+    std::optional<Deletion> backwards, forwards;
+};
+
+// A soft line is taken as the line up to a line break: the program does
+// not know where the browser wraps.
+const std::array kHeldDeletions{
+    HeldDeletion{u"deleteContentBackward", HeldCommand::Delete, {}, {}},
+    HeldDeletion{u"deleteContentForward", HeldCommand::ForwardDelete, {}, {}},
+    HeldDeletion{u"deleteWordBackward", HeldCommand::None, Deletion::WordBackwards, {}},
+    HeldDeletion{u"deleteWordForward", HeldCommand::None, {}, Deletion::WordForwards},
+    HeldDeletion{u"deleteSoftLineBackward", HeldCommand::None, Deletion::LineBackwards, {}},
+    HeldDeletion{u"deleteHardLineBackward", HeldCommand::None, Deletion::LineBackwards, {}},
+    HeldDeletion{u"deleteSoftLineForward", HeldCommand::None, {}, Deletion::LineForwards},
+    HeldDeletion{u"deleteHardLineForward", HeldCommand::None, {}, Deletion::LineForwards},
+    HeldDeletion{u"deleteEntireSoftLine", HeldCommand::None, Deletion::LineBackwards, Deletion::LineForwards},
 };
 
 enum Modifier : int { Ctrl = 1, Shift = 2, Alt = 4, Meta = 8 };
@@ -143,7 +169,7 @@ EMSCRIPTEN_KEEPALIVE int brenlo_before_input(int control, const char16_t* inputT
         return kLetBrowser;
     }
     if (route == Route::BrowserDeletes && TakesEdits()) {
-        served->DeletionAnnounced(place);
+        served->DeletionAnnounced(place, type.find(u"Backward") != std::u16string_view::npos);
         return kLetBrowser;
     }
     return static_cast<int>(route == Route::BrowserDeletes ? Route::Refused : route);
@@ -258,6 +284,68 @@ EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route) {
         const auto place = static_cast<std::size_t>(control);
         served->BrowserEdit(place, entry, WebWindow::PageText(place));
     }
+}
+
+// A held deletion the program has let through (brenlo_before_input): what
+// the page is to have the browser do. Over an empty selection a word or a
+// line is selected first, by the program's rule, as the browser has no
+// command for it.
+EMSCRIPTEN_KEEPALIVE int brenlo_held_deletion(int control, const char16_t* inputType, std::size_t length) {
+    const std::u16string_view type(inputType, length);
+    const auto* found = std::find_if(kHeldDeletions.begin(), kHeldDeletions.end(),
+                                     [type](const HeldDeletion& held) { return held.inputType == type; });
+    if (!IsServedBox(control)) {
+        return static_cast<int>(HeldCommand::None);
+    }
+    const auto place = static_cast<std::size_t>(control);
+    const Selection selection = served->BoxSelection(place);
+    if (selection.anchor != selection.position) {
+        return static_cast<int>(HeldCommand::Delete);
+    }
+    if (found == kHeldDeletions.end()) {
+        return static_cast<int>(HeldCommand::None);
+    }
+    if (found->command != HeldCommand::None) {
+        return static_cast<int>(found->command);
+    }
+    const Text& text = served->TextOf(place);
+    std::size_t from = selection.position;
+    std::size_t to = selection.position;
+    if (found->backwards) {
+        from = ProposedDeletion(text, from, to, *found->backwards).from;
+    }
+    if (found->forwards) {
+        to = ProposedDeletion(text, to, to, *found->forwards).to;
+    }
+    if (from == to) {
+        return static_cast<int>(HeldCommand::None);
+    }
+    served->SelectInBox(place, {from, to});
+    return static_cast<int>(HeldCommand::Delete);
+}
+
+// How many changes the elements' texts have had: the page keeps it with a
+// caret move it holds.
+EMSCRIPTEN_KEEPALIVE int brenlo_change_count() {
+    return static_cast<int>(served->ChangeCount());
+}
+
+// A caret move held before the program was ready, made from `start` to `end`
+// after `since` changes, carried over the changes handed over since then.
+EMSCRIPTEN_KEEPALIVE void brenlo_held_selection(int control, int since, int start, int end, int backward) {
+    if (!IsServedBox(control) || since < 0 || start < 0 || end < 0) {
+        return;
+    }
+    const auto place = static_cast<std::size_t>(control);
+    const auto now = [&](int at) {
+        return static_cast<int>(served->PlaceNow(place, static_cast<std::size_t>(since), static_cast<std::size_t>(at)));
+    };
+    brenlo_dom_select(control, now(start), now(end), backward);
+}
+
+// Nothing held is left: no caret move needs the changes any more.
+EMSCRIPTEN_KEEPALIVE void brenlo_holding_over() {
+    served->ChangesCounted();
 }
 
 EMSCRIPTEN_KEEPALIVE void brenlo_focus_entered(int control) {

@@ -25,8 +25,8 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
         const ControlDescription& entry = description.controls[control];
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{
-                {*entry.array, *entry.index}, BoxHistory(Text(entry.text), BoxHistory::kSteps), false, false, 0, {}};
+            boxes_[control] = BoxState{.box = {*entry.array, *entry.index},
+                                       .history = BoxHistory(Text(entry.text), BoxHistory::kSteps)};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -67,9 +67,20 @@ void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
 }
 
 void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
+    const BoxState& box = *boxes_[control];
+    // The browser made its edit at the selection the route began with; a
+    // write that no route announced is taken as the texts' difference.
+    std::size_t start = TextOf(control).size();
+    std::size_t end = start;
+    if (const std::optional<Selection> began = box.routeSelection) {
+        start = end = std::min(began->anchor, began->position);
+        if (box.deleting && box.deletingBackwards && began->anchor == began->position) {
+            start = 0;
+        }
+    }
     PutBack(control);
     DropRoute(control);
-    const TextEdit edit = DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText));
+    const TextEdit edit = DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText), start, end);
     // A deletion puts nothing in: a change that does is another program's write.
     Edit(control, route == EntryRoute::Deleted && !edit.inserted.empty() ? EntryRoute::Outside : route, edit);
 }
@@ -95,9 +106,10 @@ void WebWindow::PutBack(std::size_t control) {
     brenlo_dom_select(place, clamp(startEndBackward[0]), clamp(startEndBackward[1]), startEndBackward[2]);
 }
 
-void WebWindow::DeletionAnnounced(std::size_t control) {
+void WebWindow::DeletionAnnounced(std::size_t control, bool backwards) {
     BoxState& box = *boxes_[control];
     box.deleting = true;
+    box.deletingBackwards = backwards;
     box.routeSelection = BoxSelection(control);
 }
 
@@ -164,10 +176,40 @@ void WebWindow::StepHistory(std::size_t control, bool redo) {
 Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
     const Text before = PageText(control);
     const Text page = kPageText.NativeOf(edit.inserted);
-    brenlo_dom_replace(static_cast<int>(control), PageIndex(before, edit.from), PageIndex(before, edit.to), page.data(),
+    const auto from = static_cast<std::size_t>(PageIndex(before, edit.from));
+    const auto to = static_cast<std::size_t>(PageIndex(before, edit.to));
+    brenlo_dom_replace(static_cast<int>(control), static_cast<int>(from), static_cast<int>(to), page.data(),
                        page.size());
+    if (countingChanges_) {
+        // Only what differs moves a place: the program rewrites a whole text.
+        const std::u16string_view replaced = std::u16string_view(before).substr(from, to - from);
+        const TextEdit change = DifferenceOf(replaced, page);
+        if (change.from != change.to || !change.inserted.empty()) {
+            changes_.push_back({control, from + change.from, from + change.to, change.inserted.size()});
+        }
+    }
     Text text = TextOf(control);
     return text.replace(edit.from, edit.to - edit.from, edit.inserted);
+}
+
+std::size_t WebWindow::PlaceNow(std::size_t control, std::size_t since, std::size_t place) const {
+    for (std::size_t at = std::min(since, changes_.size()); at < changes_.size(); ++at) {
+        const PageChange& change = changes_[at];
+        if (change.control != control) {
+            continue;
+        }
+        if (place >= change.to) {
+            place = place - (change.to - change.from) + change.length;
+        } else if (place > change.from) {
+            place = change.from + change.length;
+        }
+    }
+    return place;
+}
+
+void WebWindow::ChangesCounted() {
+    countingChanges_ = false;
+    changes_ = {};
 }
 
 void WebWindow::MoveFocus(bool forward) {

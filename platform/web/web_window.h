@@ -46,7 +46,8 @@ public:
     // edit to its end, whatever that end is.
     // A deletion the browser carries out: the `input` that follows it in the
     // same task is that deletion, any other is another program's write.
-    void DeletionAnnounced(std::size_t control);
+    // `backwards`: it takes what is before a caret.
+    void DeletionAnnounced(std::size_t control, bool backwards);
     [[nodiscard]] bool DeletionPending(std::size_t control) const { return boxes_[control]->deleting; }
     // An input method's composition: its pre-edit is only shown; it ends in
     // one Admit of what it committed, or in nothing.
@@ -63,10 +64,20 @@ public:
     void DropRoute(std::size_t control);
     // What the element holds now.
     static Text PageText(std::size_t control);
+    // The box's text as the program counts it: the run time's copy.
+    const Text& TextOf(std::size_t control);
     // The text a typed key brings: Firefox hands a pair's halves over one
     // keypress each, so a high half waits for its low half; nothing for a half
     // without its other half.
     std::optional<Text> Typed(std::size_t control, std::u16string_view data);
+    // The places the user chose before the program was ready, carried over
+    // the changes to the elements' texts since (the change count then): a
+    // place at or after a change's end shifts by its change of length (text
+    // put in at a place goes before it), one inside it goes to its end.
+    // Changes are counted until ChangesCounted().
+    [[nodiscard]] std::size_t ChangeCount() const { return changes_.size(); }
+    [[nodiscard]] std::size_t PlaceNow(std::size_t control, std::size_t since, std::size_t place) const;
+    void ChangesCounted();
     // Undo or redo in a box, as its own steps say and Admit allows.
     void StepHistory(std::size_t control, bool redo);
     // Tab or Shift+Tab: the next control that takes the focus, by TabIndex.
@@ -90,17 +101,23 @@ private:
         Box box;  // its name to the run time
         BoxHistory history;
         bool deleting = false;
+        bool deletingBackwards = false;
         bool composing = false;
         char16_t pendingHighSurrogate = 0;        // the first half of a typed pair
         std::optional<Selection> routeSelection;  // where the route in progress began
     };
 
-    // The box's text as the program counts it: the run time's copy.
-    const Text& TextOf(std::size_t control);
     // Carries out an admitted edit on the element; returns the box's text after it.
     Text Apply(std::size_t control, const TextEdit& edit);
 
+    // A change to an element's text, in the element's units.
+    struct PageChange {
+        std::size_t control, from, to, length;
+    };
+
     FormRuntime runtime_;
+    std::vector<PageChange> changes_;
+    bool countingChanges_ = true;
     std::vector<std::optional<BoxState>> boxes_;  // by place in the description
     std::vector<std::size_t> tabStops_;           // the run time's tab order, without the labels
     std::optional<std::size_t> focus_;

@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-from page_session import Page, engine, open_browser, window_description
+from page_session import READY, Page, engine, open_browser, window_description
 
 HTML, DESCRIBE, FAILING_HTML = sys.argv[1:4]
 DEC_MESSAGE = "Enter a number between 0 and 255."
@@ -81,6 +81,10 @@ class Routes(BrowserCase):
         ("Backspace deletes", "txtd(2)", [("end",), ("keys", "Backspace")], after(txtd_2="25", txtH_2="19"),
          None),
         ("an emptied decimal box reads 0", "txtd(2)", [("keys", "Delete")], after(txtd_2="", txtH_2="0"), None),
+        ("Delete before a run of equal digits leaves the caret where it was", "txtH(2)",
+         [("keys", "Home", "Delete", "1")], after(txtH_2="1F", txtd_2="31"), None),
+        ("Backspace after a run of equal digits leaves the caret after the rest", "txtd(1)",
+         [("end",), ("keys", "ArrowLeft", "Backspace", "1")], after(txtd_1="215", txtH_1="D7"), None),
         ("undo takes back the edit and its upper-case answer", "txtH(0)", [("keys", "a"), ("undo",)],
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
@@ -375,13 +379,133 @@ class BeforeTheProgramRuns(BrowserCase):
         check_layout(self, self.page)
         self.assertEqual(self.page.texts(), START)
 
-    def test_its_boxes_take_no_input(self):
+    def test_its_boxes_take_input_and_nothing_changes_them_yet(self):
+        # Editable, while the page holds every edit for the program, which never comes here.
+        self.assertEqual(self.page.script("return document.querySelectorAll('#client textarea[readonly]').length;"),
+                         0)
         self.page.enter_box("txtd(1)")
         self.page.keys("Backspace", "7", "Enter")
         self.page.insert_text("8")
         self.page.paste("9")
         self.assertEqual(self.page.focused_name(), "txtd(1)")
         self.assertEqual(self.page.texts(), START)
+
+
+# Holds the program's start in the test's page: WebAssembly.instantiate waits
+# until the test calls brenloTestStart(). The page itself has no such hook.
+HOLD_THE_START = """
+(() => {
+  const instantiate = WebAssembly.instantiate;
+  let start;
+  const started = new Promise((resolve) => { start = resolve; });
+  window.brenloTestStart = () => start();
+  WebAssembly.instantiate = function (...args) {
+    window.brenloTestHeld = true;
+    return started.then(() => instantiate.apply(WebAssembly, args));
+  };
+})();
+"""
+BUSY = "return document.getElementById('client').getAttribute('aria-busy') === 'true';"
+
+
+class KeysBeforeTheProgramIsReady(BrowserCase):
+    """Keys typed while the program is still starting are held and handed over in order, through the same
+    routes as live ones: each case gives the same texts, message, focus and undo typed before the program is
+    ready as after it."""
+
+    # (what it shows, steps, texts after, message)
+    CASES = [
+        ("keys in order across boxes: a key past MaxLength, Backspace, Tab, out of range with its message",
+         [("click", "txtd(0)"), ("select all",), ("keys", "1", "2", "3", "4", "Backspace", "Tab"), ("select all",),
+          ("keys", "7", "Tab"), ("select all",), ("keys", "3", "0", "0")],
+         after(txtd_0="12", txtH_0="C", txtd_1="7", txtH_1="7", txtd_2="300", txtH_2="1E"), DEC_MESSAGE),
+        ("an input method's commit, written back upper-case, then Backspace",
+         [("click", "txtH(1)"), ("select all",), ("compose", "a"), ("commit", "ab"), ("keys", "Backspace")],
+         after(txtH_1="A", txtd_1="10"), None),
+        ("word deletions: Ctrl+Backspace at the end, Ctrl+Delete at the start, then keys",
+         [("click", "txtd(0)"), ("keys", "End"), ("chord", "Control", "Backspace"), ("keys", "4", "2"),
+          ("click", "txtH(1)"), ("keys", "Home"), ("chord", "Control", "Delete"), ("keys", "a")],
+         after(txtd_0="42", txtH_0="2A", txtH_1="A", txtd_1="10"), None),
+        ("caret moves between held keys: Home, Delete, End, Backspace, Home, a key",
+         [("click", "txtd(1)"), ("keys", "Home", "Delete", "End", "Backspace", "Home", "1")],
+         after(txtd_1="15", txtH_1="F"), None),
+        ("a place after an earlier held deletion moves back by its length: Home, Delete, End, Left, a key",
+         [("click", "txtH(1)"), ("keys", "Home", "Delete", "End", "ArrowLeft", "1")],
+         after(txtH_1="1F", txtd_1="31"), None),
+    ]
+
+    def setUp(self):
+        self.page = Page(self.browser, HTML, self.description)
+
+    def run_case(self, steps, held):
+        page = self.page
+        preloaded = self.browser.preload(HOLD_THE_START) if held else None
+        try:
+            page.browser.get(page.url)
+            if held:
+                page.wait_for("return window.brenloTestHeld === true;", "the program never began to start")
+            else:
+                page.wait_for(READY, "the window never appeared")
+            page.settle()
+            for kind, *argument in steps:
+                if kind == "click":
+                    page.click(argument[0])
+                elif kind == "select all":
+                    page.chord("Control", "a")
+                elif kind == "chord":
+                    page.chord(*argument)
+                elif kind == "keys":
+                    page.keys(*argument)
+                elif kind == "compose":
+                    page.compose(argument[0])
+                elif kind == "commit":
+                    page.commit(argument[0])
+            if held:
+                # Every key above came while the program was held back.
+                self.assertTrue(page.script(BUSY), "the program was ready before the keys")
+                page.script("window.brenloTestStart();")
+                page.wait_for("const m = document.getElementById('message-text');"
+                              " return !!m || document.getElementById('client').getAttribute('aria-busy') === null;",
+                              "the program never took the held keys")
+                page.settle()
+        finally:
+            if preloaded is not None:
+                self.browser.forget(preloaded)
+        seen = {"texts": page.texts(), "message": page.message(), "focus": page.focused_name()}
+        if seen["message"] is not None:
+            page.keys("Enter")
+        page.wait_for(READY, "the window stayed busy")
+        page.chord("Control", "z")
+        seen["after undo"] = page.texts()
+        return seen
+
+    def test_a_composition_begun_before_the_program_is_ready_ends_in_its_commit(self):
+        page = self.page
+        preloaded = self.browser.preload(HOLD_THE_START)
+        try:
+            page.browser.get(page.url)
+            page.wait_for("return window.brenloTestHeld === true;", "the program never began to start")
+            page.click("txtH(1)")
+            page.chord("Control", "a")
+            page.compose("a")
+            page.script("window.brenloTestStart();")
+            # The program is ready; the page waits for the commit.
+            page.wait_for("return brenloHold.wake !== null;", "the page does not wait for the open composition")
+            page.settle()
+            self.assertTrue(page.script(BUSY))
+            page.commit("ab")
+            page.wait_for(READY, "the window stayed busy")
+        finally:
+            self.browser.forget(preloaded)
+        self.assertEqual(page.texts(), after(txtH_1="AB", txtd_1="171"))
+
+    def test_held_keys_go_through_the_same_routes_in_order(self):
+        self.maxDiff = None
+        for what, steps, texts, message in self.CASES:
+            with self.subTest(what):
+                live = self.run_case(steps, held=False)
+                self.assertEqual((live["texts"], live["message"]), (texts, message))
+                self.assertEqual(self.run_case(steps, held=True), live)
 
 
 class Focus(BrowserCase):

@@ -58,6 +58,13 @@ const commands = {
   async screenshot() {
     return page.screenshot({encoding: 'base64'});
   },
+  // A script that runs in each new page before the page's own; forget({id}) removes it.
+  async preload({source}) {
+    return (await page.evaluateOnNewDocument(source)).identifier;
+  },
+  async forget({id}) {
+    await page.removeScriptToEvaluateOnNewDocument(id);
+  },
   async chrome({body, args}) {
     return inChrome(body, args);
   },

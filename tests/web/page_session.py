@@ -20,8 +20,9 @@ CHROMIUM_FLAGS = [
     "--disable-component-update", "--disable-sync", "--window-size=800,600", "--force-device-scale-factor=1",
 ]
 
-# The window is on the page before its program runs; the boxes take input once the program is ready.
-READY = "return document.querySelectorAll('#client textarea:not([readonly])').length == 6;"
+# The window is on the page before its program runs; it is busy until the program is ready and has taken
+# what the page held meanwhile.
+READY = "const c = document.getElementById('client'); return !!c && !c.hasAttribute('aria-busy');"
 # Scripts name an element by its place in the description: control(3).
 PRELUDE = "const control = (place) => document.querySelector('[data-control=\"' + place + '\"]');\n"
 
@@ -84,6 +85,13 @@ class Chromium:
             PRELUDE + "const done = arguments[arguments.length - 1];"
             " Promise.resolve((function () {" + body + "}).apply(null, [...arguments].slice(0, -1))).then(done);",
             *args)
+
+    def preload(self, source):
+        """Runs `source` in each new page before the page's own scripts; the id for forget()."""
+        return self.cdp("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def forget(self, preloaded):
+        self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=preloaded)
 
     def keys(self, *keys):
         from selenium.webdriver.common.action_chains import ActionChains
@@ -183,6 +191,12 @@ class Firefox:
 
     def script(self, body, *args):
         return self.call("script", body=PRELUDE + body, args=list(args))
+
+    def preload(self, source):
+        return self.call("preload", source=source)
+
+    def forget(self, preloaded):
+        self.call("forget", id=preloaded)
 
     def wait_script(self, body, *args):
         return self.script(body, *args)
