@@ -233,6 +233,15 @@ class Brenlo:
         self.keys("Return")
         return wait_until(lambda: not self.messages())
 
+    def keys_back(self):
+        """Whether the window holds the X input focus again, as it must once its
+        message has closed: a key sent before then goes to no window."""
+        x = Xlib()
+        try:
+            return wait_until(lambda: x.input_focus() == self.window)
+        finally:
+            x.close()
+
     def verify(self, message=None):
         """What is wrong now: the program ended, a box too long or not as
         expected, a message missing or unexpected, the swatch off."""
@@ -245,6 +254,8 @@ class Brenlo:
                 problems.append(f"message boxes {opened!r}, expected one titled 'Brenlo' saying {message!r}")
             if opened and not self.close_message():
                 problems.append("the message box did not close on Return")
+            elif opened and not self.keys_back():
+                problems.append("the keys did not come back to the window after its message closed")
         elif not self.settle():
             problems.append("the keys never reached the focused box")
         if not self.alive():
@@ -809,6 +820,8 @@ def message_keeps_the_keys(brenlo):
                 if not wait_until(lambda: not brenlo.messages(), 5.0):
                     problems.append(f"{key} did not reach the message")
                     brenlo.close_message()
+                elif not brenlo.keys_back():
+                    problems.append(f"the keys did not come back to the window after {key} closed its message")
                 brenlo.keys("BackSpace")
                 brenlo.type("A")
                 brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
@@ -830,6 +843,8 @@ def click_while_message_open(brenlo):
     if not wait_until(lambda: not brenlo.messages(), 5.0):
         problems.append("Return after the click did not reach the message")
         brenlo.close_message()
+    elif not brenlo.keys_back():
+        problems.append("the keys did not come back to the window after Return closed its message")
     brenlo.keys("BackSpace")
     brenlo.type("A")
     brenlo.expect({"Blue hex": "A", "Blue decimal": "10"})
