@@ -27,12 +27,26 @@ echo "guest image ready in $((SECONDS - started)) s: $image"
 job=$PWD/build-win32/guest32
 rm -rf "$job"
 mkdir -p "$job"
-cat >"$job/job.sh" <<'EOF'
-BRENLO_SCREENSHOT=/mnt/job/brenlo-win32-guest.png \
-    bash /mnt/src/tests/guest32/guest_suite.sh /mnt/src /mnt/src/build-win32 /mnt/job
+source scripts/version.sh
+# A new image's first boot makes wine's prefix on it, then runs the suite:
+# one boot fewer than a boot of its own. Every later boot starts from a
+# snapshot of the image with its prefix.
+mode=snapshot
+if [[ ! -f $image/prefix-made ]]; then
+    mode=writable
+    cat >"$job/job.sh" <<'EOF'
+bash /mnt/src/scripts/guest32/make-prefix.sh || exit 1
+touch /mnt/job/prefix-made
+EOF
+fi
+cat >>"$job/job.sh" <<EOF
+BRENLO_SCREENSHOT=/mnt/job/brenlo-win32-guest.png \\
+    bash /mnt/src/tests/guest32/guest_suite.sh /mnt/src /mnt/src/build-win32 /mnt/job \\
+    packages/Brenlo-$BRENLO_VERSION-x86.msi
 EOF
 started=$SECONDS
 status=0
-bash scripts/guest32/boot.sh "$image" "$job" "$PWD" 3000 || status=$?
+bash scripts/guest32/boot.sh "$image" "$job" "$PWD" 3000 "$mode" || status=$?
+[[ ! -f $job/prefix-made ]] || touch "$image/prefix-made"
 echo "guest boot and suite took $((SECONDS - started)) s"
 exit "$status"
