@@ -25,6 +25,13 @@
 //                       as a screen reader gets them through Active Accessibility
 //   dialogs             reports, instead, every program's visible dialog as it
 //                       reports a message box (exit code 1 while there is none)
+//
+// "serve" keeps it running for a whole test: it reads one question a line,
+// the arguments separated by tabs (\t, \n, \r and \\ escaped), and answers
+// each with the report above and then the line "end N CODE": N counts the
+// questions from 1, CODE is the exit code the question alone would give. It
+// ends when its input closes. Each start of a process costs seconds in an
+// emulated machine.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -33,6 +40,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,8 +224,6 @@ void ReportMessageBox(HWND form) {
     ReportDialog(search.found);
 }
 
-}  // namespace
-
 HWND ControlNamed(HWND form, const std::string& name) {
     if (name == "form") {
         return form;
@@ -303,10 +309,10 @@ bool Act(HWND form, int argc, wchar_t** argv) {
     return true;
 }
 
-// Exit code 1 while no Brenlo window is open, so a script can wait for one.
-int wmain(int argc, wchar_t** argv) {
-    // Unaware of the density, it would be told scaled sizes rather than pixels.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+// One question: the answer is printed, its exit code returned. Exit code 1
+// while no Brenlo window is open, so a script can wait for one.
+int Respond(int argc, wchar_t** argv) {
+    dotsPerInch = 96;
     if (argc > 2 && std::wstring(argv[1]) == L"--dpi") {
         dotsPerInch = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
         argv += 2;
@@ -328,7 +334,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf(
             "usage: brenlo_probe [--dpi DPI] [settext NAME TEXT | replacesel NAME TEXT | limittext NAME N | "
             "readonly NAME | userdata NAME N | close | minimize | restore | dpichanged DPI [null | bogus] | "
-            "accessible]\n");
+            "accessible | dialogs] | brenlo_probe serve\n");
         return 2;
     }
     if (!IsWindow(form)) {
@@ -350,4 +356,81 @@ int wmain(int argc, wchar_t** argv) {
     ReportFocus(form);
     ReportMessageBox(form);
     return 0;
+}
+
+std::wstring Wide(const std::string& narrow) {
+    std::wstring wide(narrow.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, narrow.data(), static_cast<int>(narrow.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+// A question's line, UTF-8, as the arguments it stands for after the program's name.
+std::vector<std::wstring> ArgumentsOf(const std::string& line) {
+    std::vector<std::wstring> arguments{L"brenlo_probe"};
+    if (line.empty()) {
+        return arguments;
+    }
+    std::string argument;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            arguments.push_back(Wide(argument));
+            argument.clear();
+        } else if (line[i] == '\\' && i + 1 < line.size()) {
+            const char escaped = line[++i];
+            argument += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+        } else {
+            argument += line[i];
+        }
+    }
+    arguments.push_back(Wide(argument));
+    return arguments;
+}
+
+// Read straight from the handle, which under wine is the Unix pipe the test writes to.
+int Serve() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::string pending;
+    long questions = 0;
+    char buffer[4096];
+    DWORD read = 0;
+    bool open = true;
+    while (open || !pending.empty()) {
+        std::size_t end = pending.find('\n');
+        if (end == std::string::npos && open) {
+            open = ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0;
+            pending.append(buffer, open ? read : 0);
+            continue;
+        }
+        if (end == std::string::npos) {
+            end = pending.size();  // a last line with no line feed
+        }
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::vector<std::wstring> arguments = ArgumentsOf(line);
+        std::vector<wchar_t*> argv;
+        for (std::wstring& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const int code = Respond(static_cast<int>(arguments.size()), argv.data());
+        // The test waits for this line: none of the answer may stay in a buffer.
+        std::printf("end %ld %d\n", ++questions, code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Unaware of the density, it would be told scaled sizes rather than pixels.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    if (argc == 2 && std::wstring(argv[1]) == L"serve") {
+        return Serve();
+    }
+    return Respond(argc, argv);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the 64-bit Brenlo.exe under wine64 in a private X server and drives it
 # with real key presses and clicks (xdotool). The probe reads the window back
-# through Win32; the swatch's colour is read from the screen.
+# through Win32, one long-lived process answering every question
+# (probe_client.sh); the swatch's colour is read from the screen.
 # Usage: wine_window_test.sh Brenlo.exe brenlo_probe.exe brenlo_failing_start.exe work-folder
 set -euo pipefail
 # A command that fails ends the test: say which, rather than end in silence.
@@ -12,12 +13,15 @@ failing_exe=$3
 work=$4
 
 source "$(dirname "$0")/wine_env.sh" "$work"
+source "$(dirname "$0")/probe_client.sh"
+probe_client_init "$probe_exe" "$work/probe.log"
 # The characters the test types that the key map lacks.
 bind_keysyms U1F600 hyphen U200D
 
 brenlo_pid=""
 stop_brenlo() {
     [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
+    probe_stop
     stop_wine
 }
 trap stop_brenlo EXIT
@@ -28,18 +32,35 @@ fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 
 # The density the probe names the controls' places at.
 probe_dpi=96
-run_probe() { "$wine" "$probe_exe" --dpi "$probe_dpi" "$@"; }
+# Returns the probe's exit code (1 while there is no window), or 1 with
+# probe_status empty when it gave no answer. Its report is in probe_answer.
+run_probe() { probe_ask --dpi "$probe_dpi" "$@" && return "$probe_status"; }
+# An action of another program's; only a missing answer is reported.
+act() { run_probe "$@" || [[ -n $probe_status ]] || fail "the probe's answer to $*: $probe_error"; }
+# Waits for a window the probe can read.
+wait_for_window() {
+    for _ in $(seq 60); do
+        run_probe && return
+        [[ -n $probe_status ]] || { fail "waiting for the window: $probe_error"; return; }
+        sleep 0.5
+    done
+}
 state=""
 probe_arguments=()
-# No window yet (the probe's exit code 1) is a state like any other.
-probe() { state=$(run_probe "${probe_arguments[@]}" 2>/dev/null | tr -d '\r') || true; }
+# No window yet (the probe's exit code 1) is a state like any other; returns
+# 1 when the probe gave no answer.
+probe() {
+    run_probe "${probe_arguments[@]}" || true
+    state=$probe_answer
+    [[ -n $probe_status ]]
+}
 
 # Waits (a few seconds at most) until the probe reports every given line.
 expect() {
     local what=$1 line missing
     shift
     for _ in $(seq 15); do
-        probe
+        probe || { fail "$what: $probe_error"; return; }
         missing=""
         for line in "$@"; do
             grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
@@ -50,31 +71,31 @@ expect() {
     fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
 }
 
-# A control's centre on screen; asked again while a loaded machine keeps the
-# probe from finding the window.
+# A control's centre on screen in centre_x and centre_y, empty if not found;
+# asked again while a loaded machine keeps the probe from finding the window.
+# Returns 1 when the probe gave no answer.
 centre() {
-    local at
+    centre_x="" centre_y=""
     for _ in $(seq 15); do
-        probe
-        at=$(sed -n "s/^centre $1 //p" <<<"$state")
-        [[ -n $at ]] && { echo "$at"; return; }
+        probe || return 1
+        read -r centre_x centre_y < <(sed -n "s/^centre $1 //p" <<<"$state") || true
+        [[ -n $centre_x ]] && return
         sleep 0.3
     done
 }
 
-# Nothing while the probe finds no swatch (a loaded machine can keep it from
-# answering for a moment): the caller asks again.
+# Sets colour, empty while the probe finds no swatch (a loaded machine can
+# keep it from answering for a moment): the caller asks again.
 swatch_colour() {
-    local x y
-    read -r x y < <(centre picC)
-    [[ -n $x && -n $y ]] || return 0
-    import -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
+    colour=""
+    centre picC || return 1
+    [[ -n $centre_x && -n $centre_y ]] || return 0
+    colour=$(import -window root -crop "1x1+$centre_x+$centre_y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}') || true
 }
 
 expect_swatch() {
-    local colour=""
     for _ in $(seq 10); do
-        colour=$(swatch_colour)
+        swatch_colour || { fail "swatch shows $1: $probe_error"; return; }
         [[ $colour == "$1" ]] && { pass "swatch shows $1"; return; }
         sleep 0.3
     done
@@ -99,7 +120,7 @@ focus_message() {
 # picture at 96 dots per inch is kept.
 expect_texts_whole() {
     local screen=$work/screen.png name width height x y ink_width ink_height ink_x ink_y cut=""
-    centre picC >/dev/null
+    centre picC || { fail "$1: $probe_error"; return; }
     grep -q '^inside ' <<<"$state" || { fail "$1: the probe finds no controls"; return; }
     import -window root "$screen"
     while read -r name width height x y; do
@@ -118,9 +139,8 @@ expect_texts_whole() {
 }
 
 click() {
-    local x y
-    read -r x y < <(centre "$1")
-    xdotool mousemove "$x" "$y" click 1
+    centre "$1" || { fail "a click on $1: $probe_error"; return; }
+    xdotool mousemove "$centre_x" "$centre_y" click 1
 }
 
 # Selects the whole text of the focused box and types over it.
@@ -140,7 +160,7 @@ dots_per_inch 96  # the places above are in pixels at 96
 
 "$wine" "$exe" >"$work/brenlo.log" 2>&1 &
 brenlo_pid=$!
-for _ in $(seq 60); do run_probe >/dev/null 2>&1 && break; sleep 0.5; done
+wait_for_window
 
 expect "window: caption, client size and frame" \
     'window "Color and hex conversion demo" client 527x307 overlapped yes'
@@ -258,8 +278,8 @@ expect "Ctrl+Z brings back 10 and its decimal 16" 'control txtH(1) Edit "10"' 'c
 expect_swatch '#0710AB'
 
 # The focus stays in the box left through minimise and restore.
-run_probe minimize >/dev/null 2>&1
-run_probe restore >/dev/null 2>&1
+act minimize
+act restore
 expect "after minimise and restore the focus is back in txtH(1)" 'focus txtH(1)'
 xdotool windowfocus --sync "$window_id"
 type_over 5
@@ -271,7 +291,7 @@ expect_swatch '#0705AB'
 click 'txtd(1)'
 big=$(printf '9%.0s' $(seq 400))
 for text in 1e999 "$big"; do
-    run_probe settext 'txtd(1)' "$text" >/dev/null 2>&1
+    act settext 'txtd(1)' "$text"
     expect "WM_SETTEXT ${text:0:12} raises the decimal message" \
         'message text "Enter a number between 0 and 255."' "control txtH(1) Edit \"5\""
     focus_message
@@ -291,11 +311,11 @@ probe_arguments=()
 many_c=$(printf 'c%.0s' $(seq 5000))
 many_d=${many_c//c/d}
 click 'txtH(2)'
-run_probe limittext 'txtH(2)' 0 >/dev/null 2>&1
+act limittext 'txtH(2)' 0
 for sent in "settext c CC 204" "replacesel d DD 221"; do
     read -r route unit hex decimal <<<"$sent"
-    answered=$(run_probe "$route" 'txtH(2)' "$([[ $unit == c ]] && echo "$many_c" || echo "$many_d")" 2>/dev/null |
-        tr -d '\r' | sed -n 's/^answered in \([0-9]*\) ms$/\1/p')
+    act "$route" 'txtH(2)' "$([[ $unit == c ]] && echo "$many_c" || echo "$many_d")"
+    answered=$(sed -n 's/^answered in \([0-9]*\) ms$/\1/p' <<<"$probe_answer")
     if [[ -n $answered ]] && ((answered < 1000)); then pass "5,000 units by $route answered in $answered ms"; else
         fail "5,000 units by $route answered in '$answered' ms"; fi
     expect "and cut to MaxLength" "control txtH(2) Edit \"$hex\"" "control txtd(2) Edit \"$decimal\""
@@ -307,7 +327,7 @@ expect "a paste of 5,000 units after the limit was lifted is cut to MaxLength" '
 
 # Made read-only by another program, the box takes no key of the user's; the
 # program's own writes still reach it.
-run_probe readonly 'txtH(2)' >/dev/null 2>&1
+act readonly 'txtH(2)'
 fill_clipboard 1
 xdotool key End BackSpace Home Delete ctrl+a ctrl+x shift+Insert ctrl+v ctrl+z
 xdotool type --delay 120 e
@@ -319,8 +339,8 @@ expect "the program's own write still reaches it" 'control txtd(2) Edit "16"' 'c
 
 # Another program clears or spoils the window's and a box's user data: the
 # program finds its objects without it and goes on.
-run_probe userdata 'txtd(2)' 0 >/dev/null 2>&1
-run_probe userdata form 16 >/dev/null 2>&1
+act userdata 'txtd(2)' 0
+act userdata form 16
 type_over 32
 expect "with the user data of the window and the box changed from outside, the keys still work" \
     'control txtd(2) Edit "32"' 'control txtH(2) Edit "20"'
@@ -347,7 +367,8 @@ close_from_outside() {
         if [[ $1 == taskkill ]]; then
             "$wine" taskkill /IM Brenlo.exe >/dev/null 2>&1 && break
         else
-            run_probe close >/dev/null 2>&1 && break
+            run_probe close && break
+            [[ -n $probe_status ]] || { fail "closing by the probe: $probe_error"; break; }
         fi
         kill -0 "$brenlo_pid" 2>/dev/null || break
         sleep 1
@@ -393,7 +414,7 @@ if [[ $exit_code != 0 && $exit_code != running ]]; then pass "then the program e
 # Without oleacc.dll each control answers as the system's own object, and the program runs on.
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;oleacc=" "$wine" "$exe" >>"$work/brenlo.log" 2>&1 &
 brenlo_pid=$!
-for _ in $(seq 60); do run_probe >/dev/null 2>&1 && break; sleep 0.5; done
+wait_for_window
 probe_arguments=(accessible)
 expect "without oleacc.dll the swatch has the system's answer, no name" 'accessible picC "" "" ""' \
     'accessible Label1 "Red" "" ""' 'focus picC' 'message none'
@@ -417,11 +438,11 @@ for density in "144 790x460" "192 1054x614"; do
         # address: only one that Windows could send moves the window.
         for sent in 192 0 "144 null" "144 bogus"; do
             read -r -a change <<<"$sent"
-            run_probe dpichanged "${change[@]}" >/dev/null 2>&1
+            act dpichanged "${change[@]}"
             expect "told of $sent dots per inch, which is not its screen's, the window stays as it was" \
                 "window \"Color and hex conversion demo\" client $client overlapped yes" "${first_controls[@]}"
         done
-        run_probe dpichanged 144 >/dev/null 2>&1
+        act dpichanged 144
         expect "told of its screen's density, the window takes the suggested place" \
             "window \"Color and hex conversion demo\" client $client overlapped yes" 'window at 20 30' \
             "${first_controls[@]}"
@@ -432,6 +453,7 @@ done
 probe_dpi=96
 dots_per_inch 96
 
+echo "probe: $probe_questions questions asked, $probe_starts processes started"
 echo "$passed passed, $failed failed"
 trap - ERR
 ((failed == 0))
