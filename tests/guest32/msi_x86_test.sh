@@ -12,6 +12,9 @@ probe_exe=$3
 work=$4
 
 source "$(dirname "$0")/../win32/wine_env.sh" "$work"
+# One long-lived probe answers every question, as in the window's test.
+source "$(dirname "$0")/../win32/probe_client.sh"
+probe_client_init "$probe_exe" "$work/probe.log"
 # No desktop files for the shortcut in the guest's home.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 cd "$work"
@@ -19,6 +22,7 @@ cd "$work"
 brenlo_pid=""
 stop_all() {
     [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
+    probe_stop
     stop_wine
 }
 trap stop_all EXIT
@@ -46,14 +50,13 @@ mapfile -t links < <(find "$drive_c/users" "$drive_c/ProgramData" -name Brenlo.l
 check "one shortcut Brenlo in a Start menu (${links[*]:-none})" test "${#links[@]}" -eq 1
 
 state=""
-probe() { state=$("$wine" "$probe_exe" 2>/dev/null | tr -d '\r') || true; }
-# Waits (a minute at most: each question is a wine process under emulation)
-# until the probe reports every given line.
+# Waits (a minute or more under emulation) until the probe reports every given line.
 expect() {
     local what=$1 line missing
     shift
-    for _ in $(seq 60); do
-        probe
+    for _ in $(seq 120); do
+        probe_ask || { fail "$what: $probe_error"; return; }
+        state=$probe_answer
         missing=""
         for line in "$@"; do
             grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
@@ -84,7 +87,7 @@ xdotool type --delay 120 3c
 expect "typed 3c, the hex box shows 3C and the decimal box 60" \
     'control txtH(0) Edit "3C"' 'control txtd(0) Edit "60"'
 
-"$wine" "$probe_exe" close >/dev/null 2>&1 || true
+probe_ask close || true
 for _ in $(seq 60); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.5
