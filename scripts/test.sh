@@ -104,7 +104,7 @@ steps=(
     "package      the Debian package of the release build: build, install, start, close, remove"
     "reproducible two clean builds of the commit: the same Brenlo, Brenlo.exe, package and page"
     "windows      Windows: the 32-bit Brenlo.exe's structure, the 64-bit build and its installer under wine64"
-    "guest32      the shipped 32-bit Brenlo.exe under wine32 in an emulated x86-64 Debian guest"
+    "guest32      the shipped 32-bit Brenlo.exe and its installer under wine32 in an emulated x86-64 Debian guest"
     "web          the browser: Brenlo.html's suites in node, its window and the contract table in headless Chromium and Firefox ESR"
     "sanitizers   the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
     "fuzz         fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:-60} s"

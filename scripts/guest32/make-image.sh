@@ -3,7 +3,8 @@
 # 32-bit Brenlo.exe under wine32, and prints the folder that holds it (the
 # image, the kernel and the initial RAM disk). The folder lives in a cache
 # outside the source tree and is named by a hash of the package list and of
-# the scripts that make it, so a change to any of them makes a new one.
+# the scripts that make it, so a change to any of them makes a new one. wine's
+# prefix is made later, in the guest, by the first boot (test-guest32.sh).
 # Usage: make-image.sh     (root; needs debootstrap, mke2fs and qemu)
 # BRENLO_GUEST32_CACHE chooses the cache folder.
 set -euo pipefail
@@ -65,6 +66,8 @@ cat >"$root/etc/dpkg/dpkg.cfg.d/brenlo-guest" <<'EOF'
 path-exclude=/usr/share/doc/*
 path-exclude=/usr/share/man/*
 path-exclude=/usr/share/info/*
+# The image is written whole at the end: no need to sync each file.
+force-unsafe-io
 EOF
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
@@ -96,15 +99,6 @@ truncate -s "${size_mb}M" "$image.new/root.ext4"
 mke2fs -q -t ext4 -L brenlo-guest32 -d "$root" "$image.new/root.ext4" ||
     { say "mke2fs -d failed"; exit 1; }
 step "image of $size_mb MB written"
-
-# wine's prefix is made once, in the guest (this machine runs no 32-bit
-# program), and kept in the image so that every run starts from it.
-job=$work/job
-mkdir -p "$job"
-cp "$here/make-prefix.sh" "$job/job.sh"
-bash "$here/boot.sh" "$image.new" "$job" "$here" 900 writable >&2 ||
-    { say "the first boot, which makes the wine prefix, failed"; exit 1; }
-step "wine prefix made in the guest"
 
 touch "$image.new/ready"
 rm -rf "$image"
