@@ -27,14 +27,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-passed=0 failed=0
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failed=$((failed + 1)); }
-check() { # check WHAT COMMAND...: passes when the command succeeds
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/../win32/checks.sh"
 
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/Brenlo"
@@ -50,22 +43,9 @@ mapfile -t links < <(find "$drive_c/users" "$drive_c/ProgramData" -name Brenlo.l
 check "one shortcut Brenlo in a Start menu (${links[*]:-none})" test "${#links[@]}" -eq 1
 
 state=""
-# Waits (a minute or more under emulation) until the probe reports every given line.
-expect() {
-    local what=$1 line missing
-    shift
-    for _ in $(seq 120); do
-        probe_ask || { fail "$what: $probe_error"; return; }
-        state=$probe_answer
-        missing=""
-        for line in "$@"; do
-            grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
-        done
-        [[ -z $missing ]] && { pass "$what"; return; }
-        sleep 0.5
-    done
-    fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
-}
+probe() { probe_ask && state=$probe_answer; }
+# Under emulation the window may take a minute or more to answer as expected.
+expect_tries=120 expect_pause=0.5
 
 "$wine" start /unix "${links[0]:-/dev/null}" >start.log 2>&1 || true
 expect "the shortcut starts Brenlo" 'window "Color and hex conversion demo" client 527x307 overlapped yes' \
@@ -95,6 +75,4 @@ done
 check "it closes when asked" test ! -e "/proc/$pid"
 brenlo_pid=""
 
-echo "$passed passed, $failed failed"
-trap - ERR
-((failed == 0))
+end_checks

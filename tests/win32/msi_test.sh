@@ -36,14 +36,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-passed=0 failed=0
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failed=$((failed + 1)); }
-check() { # check WHAT COMMAND...: passes when the command succeeds
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/checks.sh"
 
 property() { msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"; }
 product_code=$(property "$package" ProductCode)
@@ -257,6 +250,4 @@ left=$(traces)
 check "removing it leaves nothing${left:+: $left}" test "$status" -eq 0 -a -z "$left"
 
 echo "times: install $install_seconds s, upgrade $upgrade_seconds s, uninstall $uninstall_seconds s"
-echo "$passed passed, $failed failed"
-trap - ERR
-((failed == 0))
+end_checks

@@ -26,9 +26,7 @@ stop_brenlo() {
 }
 trap stop_brenlo EXIT
 
-passed=0 failed=0
-pass() { echo "ok   $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failed=$((failed + 1)); }
+source "$(dirname "$0")/checks.sh"
 
 # The density the probe names the controls' places at.
 probe_dpi=96
@@ -53,22 +51,6 @@ probe() {
     run_probe "${probe_arguments[@]}" || true
     state=$probe_answer
     [[ -n $probe_status ]]
-}
-
-# Waits (a few seconds at most) until the probe reports every given line.
-expect() {
-    local what=$1 line missing
-    shift
-    for _ in $(seq 15); do
-        probe || { fail "$what: $probe_error"; return; }
-        missing=""
-        for line in "$@"; do
-            grep -qxF -- "$line" <<<"$state" || missing+="  $line"$'\n'
-        done
-        [[ -z $missing ]] && { pass "$what"; return; }
-        sleep 0.3
-    done
-    fail "$what; missing:"$'\n'"$missing  probe said:"$'\n'"$state"
 }
 
 # A control's centre on screen in centre_x and centre_y, empty if not found;
@@ -454,6 +436,4 @@ probe_dpi=96
 dots_per_inch 96
 
 echo "probe: $probe_questions questions asked, $probe_starts processes started"
-echo "$passed passed, $failed failed"
-trap - ERR
-((failed == 0))
+end_checks
