@@ -86,6 +86,9 @@ echo "== the parts ran side by side in $((SECONDS - started)) s"
 report_part i686-suites 900
 report_part window 2400
 report_part msi-x86 900
+# A part killed from outside (exit code 137) is named here if the guest ran
+# out of memory: the console shows only the kernel's gravest messages.
+dmesg --level=emerg,alert,crit,err,warn 2>/dev/null | grep -i -E 'out of memory|killed process|oom' || true
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
