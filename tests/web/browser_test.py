@@ -432,6 +432,9 @@ class KeysBeforeTheProgramIsReady(BrowserCase):
         ("a place after an earlier held deletion moves back by its length: Home, Delete, End, Left, a key",
          [("click", "txtH(1)"), ("keys", "Home", "Delete", "End", "ArrowLeft", "1")],
          after(txtH_1="1F", txtd_1="31"), None),
+        ("a paste cut to fit, then Backspace",
+         [("click", "txtH(2)"), ("select all",), ("paste", "7f9"), ("keys", "Backspace")],
+         after(txtH_2="7", txtd_2="7"), None),
     ]
 
     def setUp(self):
@@ -460,6 +463,8 @@ class KeysBeforeTheProgramIsReady(BrowserCase):
                     page.compose(argument[0])
                 elif kind == "commit":
                     page.commit(argument[0])
+                elif kind == "paste":
+                    page.paste(argument[0])
             if held:
                 # Every key above came while the program was held back.
                 self.assertTrue(page.script(BUSY), "the program was ready before the keys")
