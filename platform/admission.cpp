@@ -214,10 +214,12 @@ std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute
         break;
     case EntryRoute::Pasted:
     case EntryRoute::Composed:
-        // Where nothing fits nothing happens, so the selection is not lost.
-        // A commit is cut like a paste: it is one text the user chose, and
-        // a character after one that did not fit would make another text.
-        if (fits == 0 && !proposed.inserted.empty()) {
+        // Where nothing fits nothing happens, so the selection is not lost;
+        // nor where nothing came (a clipboard with no text, or with only a
+        // NUL or lone halves): a paste is no deletion. A commit is cut like
+        // a paste: it is one text the user chose, and a character after one
+        // that did not fit would make another text.
+        if (fits == 0) {
             return std::nullopt;
         }
         proposed.inserted.resize(fits);
