@@ -81,7 +81,7 @@ std::optional<Text> Offered(BoxRules box, EntryRoute route, Text inserted) {
         inserted.resize(std::min(inserted.find(u'\0'), inserted.size()));
     }
     DropLoneHalves(inserted);
-    if (inserted.find_first_of(u"\r\n") == Text::npos) {
+    if (inserted.find_first_of(kLineBreaks) == Text::npos) {
         return inserted;
     }
     if (!box.multiLine && route == EntryRoute::Typed) {

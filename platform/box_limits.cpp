@@ -28,7 +28,7 @@ Text WithCrLfLineBreaks(std::u16string_view text) {
     Text result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
+        if (kLineBreaks.find(text[i]) != std::u16string_view::npos) {
             result += u"\r\n";
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
                 ++i;

@@ -88,6 +88,8 @@ inline constexpr RouteCase kRouteCases[] = {
     {"an empty paste over the selection", txtd(0), u"255", {0, 3}, Act::Paste, u"", u"255", 0},
     {"a paste of a lone half over the selection", txtH(0), u"FF", {0, 2}, Act::Paste, u"\xD83D", u"FF", 0,
      static_cast<std::uint8_t>(Window::Page), "a browser's clipboard holds no lone half: each becomes U+FFFD"},
+    {"a paste's line separator", txtd(0), u"", {0, 0}, Act::Paste, u"1\u20282", u"1\r\n", 1},
+    {"another program's paragraph separator and frame mark", txtd(1), u"", {0, 0}, Act::Outside, u"\u2029\uFDD0", u"\r\n", 1},
     {"a key into a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenType, u"3", u"12", 0},
     {"another program writes a read-only box", txtd(0), u"12", {2, 2}, Act::ReadOnlyThenOutside, u"7", u"7", 1},
     {"Ctrl+Delete takes the word after the caret", txtd(0), u"255", {0, 0}, Act::DeleteWordForwards, u"", u"", 1},
