@@ -24,7 +24,9 @@ public:
         bool toggles;      // one level that toggles, as an edit control's; otherwise a list of steps
         bool typingJoins;  // typing on where the last typing left the caret joins its step
     };
-    static constexpr Feel kSteps{false, false};
+    // A list of steps in which a run of typing is one, as Qt's text edit and
+    // the browsers' text areas merge typing.
+    static constexpr Feel kSteps{false, true};
     static constexpr Feel kToggle{true, true};
 
     BoxHistory(Text initial, Feel feel);

@@ -33,6 +33,21 @@ TEST(BoxHistory, TheProgramsAnswerJoinsTheUsersEditOnEveryFeel) {
     }
 }
 
+TEST(BoxHistory, OnEveryFeelARunOfTypingIsOneStepThatGivesTheSelectionBack) {
+    for (const BoxHistory::Feel feel : {BoxHistory::kSteps, BoxHistory::kToggle}) {
+        BoxHistory history(u"255", feel);
+        history.Edited(EntryRoute::Typed, {0, 3}, u"1", {1, 1});
+        history.Edited(EntryRoute::Typed, {1, 1}, u"12", {2, 2});
+        const std::optional<BoxHistory::Step> back = history.Next(kUndo);
+        EXPECT_EQ(TextOf(back), u"255");
+        EXPECT_EQ(back->selection, (Selection{0, 3}));
+        history.Take(kUndo, {2, 2});
+        history.Edited(EntryRoute::Typed, {1, 1}, u"215", {2, 2});  // the caret moved: a step of its own
+        history.Edited(EntryRoute::Typed, {0, 0}, u"7215", {1, 1});
+        EXPECT_EQ(TextOf(history.Next(kUndo)), u"215");
+    }
+}
+
 TEST(BoxHistory, APutBackLeavesTheHistoryAndTheProgramsOwnWriteStartsAfresh) {
     for (const BoxHistory::Feel feel : {BoxHistory::kSteps, BoxHistory::kToggle}) {
         BoxHistory history(u"25", feel);

@@ -78,6 +78,7 @@ inline constexpr RouteCase kRouteCases[] = {
     {"a cut that ends inside a pair", txtd(2), u"1\U0001F600", {0, 2}, Act::Cut, u"", u"", 1},
     {"undo past MaxLength", txtd(1), u"1e999", {0, 5}, Act::TypeThenUndo, u"7", u"7", 1},
     {"undo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndo, u"5", u"25", 2},
+    {"two typed keys then undo", txtd(1), u"", {0, 0}, Act::TypeThenUndo, u"12", u"", 3},
     {"redo within MaxLength", txtd(1), u"25", {2, 2}, Act::TypeThenUndoRedo, u"5", u"255", 3},
     {"an input method's commit, cut like a paste", txtd(1), u"1", {1, 1}, Act::Compose, u"a\U0001F600b", u"1a", 1},
     {"an input method's commit of which nothing fits", txtd(1), u"12", {2, 2}, Act::Compose, u"\U0001F600", u"12", 0},
