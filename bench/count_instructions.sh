@@ -4,7 +4,7 @@
 # Usage: bench/count_instructions.sh [build-folder]
 set -euo pipefail
 build=${1:-build-bench}
-goal=6400
+goal=5600
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 

@@ -66,32 +66,38 @@ bool IsBlank(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
 }
 
-// The text a route brings, as a box may take it: nothing for a deletion; a
-// paste or a commit up to a NUL, as the clipboards end a text; no lone
-// halves; every line break as CR LF, and none in a box of one line. No
-// value: the route brings a line break into a box of one line by a key.
-std::optional<Text> Offered(BoxRules box, EntryRoute route, Text inserted) {
+// Makes `inserted` the text a route brings, as a box may take it: nothing
+// for a deletion; a paste or a commit up to a NUL, as the clipboards end a
+// text; no lone halves; every line break as CR LF, and none in a box of one
+// line. False: the route brings a line break into a box of one line by a key.
+bool TakeOffered(BoxRules box, EntryRoute route, Text& inserted) {
     if (route == EntryRoute::Deleted) {
-        return Text();
+        inserted.clear();
+        return true;
     }
     if (route == EntryRoute::History) {
-        return inserted;  // a text the box held before, whatever put it there
+        return true;  // a text the box held before, whatever put it there
     }
     if (route == EntryRoute::Pasted || route == EntryRoute::Composed) {
         inserted.resize(std::min(inserted.find(u'\0'), inserted.size()));
     }
+    // The common case, a text of plain characters, needs no copy.
+    if (std::none_of(inserted.begin(), inserted.end(),
+                     [](char16_t unit) { return IsHigh(unit) || IsLow(unit) || IsLineBreak(unit); })) {
+        return true;
+    }
     DropLoneHalves(inserted);
-    if (inserted.find_first_of(kLineBreaks) == Text::npos) {
-        return inserted;
+    if (std::none_of(inserted.begin(), inserted.end(), IsLineBreak)) {
+        return true;
     }
     if (!box.multiLine && route == EntryRoute::Typed) {
-        return std::nullopt;  // Enter in a box of one line types nothing, even over a selection
+        return false;  // Enter in a box of one line types nothing, even over a selection
     }
     inserted = WithCrLfLineBreaks(inserted);
     if (!box.multiLine) {
         KeepFirstLine(inserted);
     }
-    return inserted;
+    return true;
 }
 
 }  // namespace
@@ -191,11 +197,9 @@ std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute
     if (box.readOnly && route != EntryRoute::Outside) {
         return std::nullopt;
     }
-    std::optional<Text> offered = Offered(box, route, std::move(proposed.inserted));
-    if (!offered) {
+    if (!TakeOffered(box, route, proposed.inserted)) {
         return std::nullopt;
     }
-    proposed.inserted = std::move(*offered);
     Widen(text, proposed);
     const std::size_t length = text.size() - (proposed.to - proposed.from) + proposed.inserted.size();
     const std::size_t fits =

@@ -9,31 +9,36 @@ void BoxHistory::Edited(EntryRoute route, Selection before, const Text& text, Se
     const bool continues = feel_.typingJoins && typed && typing_ && before.anchor == before.position &&
                            before == steps_[current_].selection;
     typing_ = typed;
-    if (continues) {
-        steps_[current_] = {text, after};
-        return;
+    if (!continues) {
+        steps_[current_].selection = before;
+        if (feel_.toggles && current_ == 1) {
+            std::swap(steps_[0], steps_[1]);  // the one level back; the older step is written over
+        } else {
+            steps_.resize(current_ + 1);
+            steps_.emplace_back();
+            ++current_;
+        }
     }
-    steps_[current_].selection = before;
-    steps_.resize(current_ + 1);
-    steps_.push_back({text, after});
-    ++current_;
-    if (feel_.toggles && steps_.size() > 2) {
-        steps_.erase(steps_.begin());
-        --current_;
-    }
+    // Assigned in place: each step's text keeps its storage from one edit to the next.
+    steps_[current_].text = text;
+    steps_[current_].selection = after;
 }
 
 void BoxHistory::Written(WriteKind kind, const Text& text, Selection selection) {
     switch (kind) {
     case WriteKind::Answer:
-        steps_[current_] = {text, selection};
+        steps_[current_].text = text;
+        steps_[current_].selection = selection;
         break;
     case WriteKind::Own:
-        steps_.assign(1, {text, selection});
+        steps_.resize(1);
+        steps_[0].text = text;
+        steps_[0].selection = selection;
         current_ = 0;
         typing_ = false;
         break;
     case WriteKind::PutBack:
+    case WriteKind::Edit:  // recorded as the edit it carries out (Edited)
         break;
     }
 }

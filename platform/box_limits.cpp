@@ -28,7 +28,7 @@ Text WithCrLfLineBreaks(std::u16string_view text) {
     Text result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (kLineBreaks.find(text[i]) != std::u16string_view::npos) {
+        if (IsLineBreak(text[i])) {
             result += u"\r\n";
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
                 ++i;

@@ -15,11 +15,14 @@ std::size_t RoomIn(std::size_t length, std::size_t selected, int maxLength);
 // fit, but never only one half of a surrogate pair or of a CR LF.
 std::size_t FittingLength(std::u16string_view insertion, std::size_t room);
 
-// What a box takes as one line break: CR LF, a lone CR or LF, the line and
-// paragraph separators, and the two noncharacters that a Qt document keeps as
-// its frames' marks. A Qt document can hold none of the last four as a
-// character, so every window makes each of them a break.
-inline constexpr std::u16string_view kLineBreaks = u"\r\n\u2028\u2029\uFDD0\uFDD1";
+// Whether a box takes `unit` as a line break (CR LF counts once): CR, LF, the
+// line and paragraph separators, and the two noncharacters that a Qt document
+// keeps as its frames' marks. A Qt document can hold none of the last four as
+// a character, so every window makes each of them a break.
+constexpr bool IsLineBreak(char16_t unit) {
+    return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029' || unit == u'\uFDD0' ||
+           unit == u'\uFDD1';
+}
 
 // Pasted text with every line break as CR LF.
 Text WithCrLfLineBreaks(std::u16string_view text);

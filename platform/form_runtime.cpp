@@ -59,13 +59,14 @@ Text CaughtErrorReport() noexcept {
     }
 }
 
-FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle)
+FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle,
+                         BoxHistory::Feel feel)
     : native_(native), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
         rules_.push_back({entry.maxLength, entry.multiLine});
         if (entry.array && entry.index) {
-            boxes_.push_back({control, {*entry.array, *entry.index}, Text(entry.text)});
+            boxes_.push_back({control, {*entry.array, *entry.index}, BoxDocument(Text(entry.text), feel)});
         } else if (entry.kind == ControlClass::PictureBox && !swatch_) {
             swatch_ = control;
         }
@@ -112,30 +113,103 @@ std::optional<TextEdit> FormRuntime::Admit(std::size_t control, std::u16string_v
     return ::Admit(rules_[control], text, route, std::move(proposed));
 }
 
+bool FormRuntime::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
+    BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    BoxDocument& document = slot->document;
+    const std::optional<TextEdit> admitted = Admit(control, document.GetText(), route, std::move(proposed));
+    if (!admitted || std::u16string_view(document.GetText()).substr(admitted->from, admitted->to - admitted->from) ==
+                         admitted->inserted) {
+        return false;  // a write of what stands there changes nothing
+    }
+    // Recorded before the code hears of it, so that its answer joins the step.
+    document.Apply(route, *admitted);
+    Show(*slot, *admitted);
+    Changed(*slot);
+    return true;
+}
+
+bool FormRuntime::EditSelection(std::size_t control, EntryRoute route, Text inserted) {
+    const BoxSlot* slot = SlotAt(control);
+    return slot != nullptr && Edit(control, route, slot->document.Selected(std::move(inserted)));
+}
+
+bool FormRuntime::Delete(std::size_t control, Deletion deletion) {
+    const BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    const TextEdit selected = slot->document.Selected({});
+    return Edit(control, EntryRoute::Deleted,
+                ProposedDeletion(slot->document.GetText(), selected.from, selected.to, deletion));
+}
+
+bool FormRuntime::StepHistory(std::size_t control, bool redo) {
+    BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    BoxDocument& document = slot->document;
+    const std::optional<BoxHistory::Step> step = document.NextStep(redo);
+    const Text& text = document.GetText();
+    if (!step || !Admit(control, text, EntryRoute::History, {0, text.size(), step->text})) {
+        return false;
+    }
+    const TextEdit edit = DifferenceOf(text, step->text);
+    document.TakeStep(redo);
+    Show(*slot, edit);
+    Changed(*slot);
+    return true;
+}
+
+void FormRuntime::Select(std::size_t control, Selection selection) {
+    if (BoxSlot* slot = SlotAt(control)) {
+        slot->document.Select(selection);
+        native_.SelectInBox(control, slot->document.GetSelection());
+    }
+}
+
+void FormRuntime::Show(const BoxSlot& slot, const TextEdit& edit) {
+    {
+        const ScopedValue writing(writing_, slot.control);
+        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, WriteKind::Edit);
+    }
+    native_.SelectInBox(slot.control, slot.document.GetSelection());
+}
+
 void FormRuntime::BoxEdited(std::size_t control, std::u16string_view text) {
     BoxSlot* slot = SlotAt(control);
     // The window's own write raises its Change itself, inside SetText.
-    if (slot == nullptr || writing_ == control || stopped_ || text == slot->seen) {
+    if (slot == nullptr || writing_ == control || stopped_ || text == slot->document.GetText()) {
         return;
     }
     if (messageOpen_) {
         // A toolkit that changes a box before it asks (an assistive tool's
         // write on Qt) hears no; the box gets back the text the code saw.
-        const TextEdit back = DifferenceOf(text, slot->seen);
+        const TextEdit back = DifferenceOf(text, slot->document.GetText());
         const ScopedValue writing(writing_, control);
         native_.ReplaceInBox(control, back.from, back.to, back.inserted, WriteKind::PutBack);
         return;
     }
-    slot->seen.assign(text);
-    const ScopedValue editing(editing_, control);
-    if (lastFocus_ == control) {
-        Deliver(*slot, BoxEvent::Change);
+    slot->document.Reported(text);
+    Changed(*slot);
+}
+
+void FormRuntime::Changed(const BoxSlot& slot) {
+    if (stopped_) {
+        return;
+    }
+    const ScopedValue editing(editing_, slot.control);
+    if (lastFocus_ == slot.control) {
+        Deliver(slot, BoxEvent::Change);
         return;
     }
     // Another program's or an assistive tool's write: its column leads for
     // this edit, so the row follows it whichever column the user is in.
-    Deliver(*slot, BoxEvent::GotFocus);
-    Deliver(*slot, BoxEvent::Change);
+    Deliver(slot, BoxEvent::GotFocus);
+    Deliver(slot, BoxEvent::Change);
     LeadFromFocus();
 }
 
@@ -170,15 +244,15 @@ bool FormRuntime::CloseRequested() {
 const Text& FormRuntime::GetText(Box box) {
     // Every change of a box's text reaches the run time, so its copy is the
     // box's text and reading it costs no call into the toolkit.
-    return SlotOf(box).seen;
+    return SlotOf(box).document.GetText();
 }
 
 void FormRuntime::SetText(Box box, const Text& text) {
     BoxSlot& slot = SlotOf(box);
-    if (text == slot.seen) {
+    const std::u16string_view old = slot.document.GetText();
+    if (text == old) {
         return;
     }
-    const std::u16string_view old = slot.seen;
     // A rewrite of the same length, such as upper-casing the box being typed
     // into, leaves the caret where the typing goes on; any other write puts
     // it at the end.
@@ -187,14 +261,14 @@ void FormRuntime::SetText(Box box, const Text& text) {
     // Only the part that differs is replaced: the native control lays out the
     // least, and an upper-case write-back touches just the letters it changes.
     const TextEdit edit = DifferenceOf(old, text);  // the view ends with the write
+    // The write that answers the user's edit of this box joins its undo step.
+    const WriteKind kind = editing_ == slot.control ? WriteKind::Answer : WriteKind::Own;
     {
         const ScopedValue writing(writing_, slot.control);
-        // The write that answers the user's edit of this box joins its undo step.
-        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted,
-                             editing_ == slot.control ? WriteKind::Answer : WriteKind::Own);
+        native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, kind);
     }
     native_.SelectInBox(slot.control, selection);
-    slot.seen = text;
+    slot.document.Write(kind, edit, selection);
     Raise(slot, BoxEvent::Change);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "admission.h"
+#include "box_document.h"
+#include "box_history.h"
 #include "controls.h"
 #include "types.h"
 
@@ -22,8 +24,9 @@ struct FormDescription;
 class FormRuntime : public Controls {
 public:
     // The description outlives the run time: its names and event bindings
-    // are used where they stand.
-    FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle);
+    // are used where they stand. `feel` is how undo feels on the window.
+    FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle,
+                BoxHistory::Feel feel = BoxHistory::kSteps);
     ~FormRuntime() = default;
     FormRuntime(const FormRuntime&) = delete;
     FormRuntime& operator=(const FormRuntime&) = delete;
@@ -36,12 +39,27 @@ public:
     // backend asks here before it changes a box.
     [[nodiscard]] std::optional<TextEdit> Admit(std::size_t control, std::u16string_view text, EntryRoute route,
                                                 TextEdit proposed) const;
-    // The backend reports a box's text after an edit by any route, once the
-    // edit was admitted. A Change follows if the text differs from what the
-    // code last saw; the run time's own writes raise theirs in SetText. An
-    // edit of a box without the focus (another program's or an assistive
-    // tool's) is led by that box's column, as if the user had moved there
-    // and typed; the box with the focus leads again afterwards.
+    // The transaction of an edit by `route`, as the backend translated it:
+    // Admit by the box's rules, the document takes it (its text, the caret
+    // after it, the undo step), the control is written and selected, and the
+    // Change follows. False when nothing went in or nothing changed.
+    bool Edit(std::size_t control, EntryRoute route, TextEdit proposed);
+    // The same, over the box's selection.
+    bool EditSelection(std::size_t control, EntryRoute route, Text inserted);
+    // A deletion by key or a cut, of the extent ProposedDeletion gives.
+    bool Delete(std::size_t control, Deletion deletion);
+    // An undo or a redo step of the box's history, as Admit lets it in.
+    bool StepHistory(std::size_t control, bool redo);
+    // The user's selection in a box, as the backend reports it.
+    void Select(std::size_t control, Selection selection);
+
+    // A window that still admits and records its edits itself reports a
+    // box's text after an edit by any route, once the edit was admitted. A
+    // Change follows if the text differs from what the code last saw; the
+    // run time's own writes raise theirs in SetText. An edit of a box
+    // without the focus (another program's or an assistive tool's) is led
+    // by that box's column, as if the user had moved there and typed; the
+    // box with the focus leads again afterwards.
     void BoxEdited(std::size_t control, std::u16string_view text);
     // The backend reports that a control took the focus. GotFocus runs only
     // when the focus came from another control, not when it merely came back
@@ -89,7 +107,7 @@ private:
     struct BoxSlot {
         std::size_t control;
         Box box;
-        Text seen;  // the box's text as last reported or written: the one copy outside the widget
+        BoxDocument document;  // the one copy of the box's text outside the widget
         // The bindings of the box's events in the description, if any.
         const EventBinding* onChange = nullptr;
         const EventBinding* onGotFocus = nullptr;
@@ -100,6 +118,10 @@ private:
     [[noreturn]] void ThrowNoSuchBox(Box box) const;
     BoxSlot* SlotAt(std::size_t control);
     void Raise(const BoxSlot& slot, BoxEvent event);
+    // The control shows an edit that the document has taken.
+    void Show(const BoxSlot& slot, const TextEdit& edit);
+    // The Change of a box whose text changed by its user or another program.
+    void Changed(const BoxSlot& slot);
     // An event from outside: a run-time error out of the code stops it here.
     void Deliver(const BoxSlot& slot, BoxEvent event);
     void Stop(const Text& report);

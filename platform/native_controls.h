@@ -20,6 +20,7 @@ enum class WriteKind : std::uint8_t {
     Answer,   // answers the user's edit being handled (the upper-case write-back): joins its step
     Own,      // any other write of the program's: nothing is left to undo, as after SetWindowText
     PutBack,  // gives back the text the code saw after a change it refused: the history stays
+    Edit,     // carries out an edit that the run time admitted and recorded in the box's document
 };
 
 // What a backend offers the form run time: a few operations on the native

@@ -128,6 +128,27 @@ TEST_F(FormRuntimeTest, WhileAMessageIsOpenNoBoxChanges) {
     EXPECT_EQ(window.TextOf(txtH(1)), u"0");
 }
 
+TEST_F(FormRuntimeTest, EveryEditRunsThroughTheBoxsDocument) {
+    window.Focus(txtH(1));
+    window.Select(txtH(1), {0, 2});
+    // The program's upper-case answer joins the typed step; the undo gives the selection back.
+    EXPECT_TRUE(window.EditSelection(txtH(1), EntryRoute::Typed, u"a"));
+    EXPECT_EQ(window.TextOf(txtH(1)), u"A");
+    EXPECT_EQ(window.SelectionOf(txtH(1)), (Selection{1, 1}));
+    window.Undo(txtH(1));
+    EXPECT_EQ(window.TextOf(txtH(1)), u"FF");
+    EXPECT_EQ(window.TextOf(txtd(1)), u"255");
+    EXPECT_EQ(window.SelectionOf(txtH(1)), (Selection{0, 2}));
+    // A write of what stands there is no edit: no Change, no step.
+    window.ForgetRecords();
+    EXPECT_FALSE(window.Edit(txtH(1), EntryRoute::Outside, {0, 2, u"FF"}));
+    EXPECT_EQ(window.Trace(), Trace{});
+    // A selection reported past the end stands at the end, so a deletion from it reads inside the text.
+    window.Select(txtH(1), {9, 9});
+    EXPECT_TRUE(window.Delete(txtH(1), Deletion::Backwards));
+    EXPECT_EQ(window.TextOf(txtH(1)), u"F");
+}
+
 // Code whose every Change shows two messages, one after the other.
 class TwoMessages final : public FormHandlers {
 public:

@@ -20,11 +20,10 @@ std::string Narrow(const Text& text) {
 }  // namespace
 
 FakeWindow::FakeWindow(const FormDescription& description, std::u16string_view messageTitle, Tracing tracing)
-    : FormRuntime(description, *this, messageTitle) {
+    : FormRuntime(description, *this, messageTitle, BoxHistory::kToggle) {
     tracer_.on = tracing == Tracing::On;
     for (const ControlDescription& control : description.controls) {
         texts.emplace_back(control.text);
-        histories.emplace_back(Text(control.text), BoxHistory::kToggle);
         selections.push_back({control.text.size(), control.text.size()});
         if (control.backColour) {
             backColour = *control.backColour;
@@ -36,52 +35,27 @@ void FakeWindow::Focus(Box box) {
     FocusEntered(ControlOf(box));
 }
 
-bool FakeWindow::Type(Box box, const Text& text) {
+bool FakeWindow::Type(Box box, Text text) {
     const std::size_t control = ControlOf(box);
-    return EditAt(control, EntryRoute::Typed, {0, texts[control].size(), text});
+    return FormRuntime::Edit(control, EntryRoute::Typed, {0, texts[control].size(), std::move(text)});
 }
 
-void FakeWindow::Put(Box box, const Text& text) {
+void FakeWindow::Put(Box box, Text text) {
     const std::size_t control = ControlOf(box);
-    EditAt(control, EntryRoute::Outside, {0, texts[control].size(), text});
-}
-
-bool FakeWindow::Edit(Box box, EntryRoute route, TextEdit proposed) {
-    return EditAt(ControlOf(box), route, std::move(proposed));
-}
-
-bool FakeWindow::EditAt(std::size_t control, EntryRoute route, TextEdit proposed) {
-    std::optional<TextEdit> admitted = Admit(control, texts[control], route, std::move(proposed));
-    if (!admitted) {
-        return false;
-    }
-    const Selection before = selections[control];
-    texts[control].replace(admitted->from, admitted->to - admitted->from, admitted->inserted);
-    const std::size_t caret = admitted->from + admitted->inserted.size();
-    selections[control] = {caret, caret};
-    // Recorded before the run time hears of it, so that its answer joins the step.
-    histories[control].Edited(route, before, texts[control], selections[control]);
-    BoxEdited(control, texts[control]);
-    return true;
-}
-
-void FakeWindow::StepHistory(std::size_t control, bool redo) {
-    const std::optional<BoxHistory::Step> step = histories[control].Next(redo);
-    if (!step || !Admit(control, texts[control], EntryRoute::History, {0, texts[control].size(), step->text})) {
-        return;
-    }
-    histories[control].Take(redo, selections[control]);
-    texts[control] = step->text;
-    selections[control] = step->selection;
-    BoxEdited(control, texts[control]);
+    FormRuntime::Edit(control, EntryRoute::Outside, {0, texts[control].size(), std::move(text)});
 }
 
 void FakeWindow::SetText(Box box, const Text& text) {
     if (tracer_.on) {
-        const bool differs = text != texts[ControlOf(box)];
-        tracer_.lines.push_back("SetText " + NameOf(box) + " \"" + Narrow(text) + "\"" + (differs ? "" : " unchanged"));
+        TraceSetText(box, text);
     }
     FormRuntime::SetText(box, text);
+}
+
+// Apart, so that the write without tracing, which the benchmarks count, pays nothing for it.
+void FakeWindow::TraceSetText(Box box, const Text& text) {
+    const bool differs = text != texts[ControlOf(box)];
+    tracer_.lines.push_back("SetText " + NameOf(box) + " \"" + Narrow(text) + "\"" + (differs ? "" : " unchanged"));
 }
 
 void FakeWindow::SetBackColour(Colour colour) {
@@ -100,12 +74,6 @@ void FakeWindow::ShowMessage(const Text& prompt) {
     FormRuntime::ShowMessage(prompt);
 }
 
-void FakeWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                              WriteKind kind) {
-    InMemoryControls::ReplaceInBox(control, from, to, text, kind);
-    BoxEdited(control, texts[control]);
-}
-
 void FakeWindow::ForgetRecords() {
     messages.clear();
     repaints.clear();
@@ -114,9 +82,8 @@ void FakeWindow::ForgetRecords() {
 }
 
 void InMemoryControls::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                                    WriteKind kind) {
+                                    WriteKind /*kind*/) {
     texts[control].replace(from, to - from, text);
-    histories[control].Written(kind, texts[control], {from + text.size(), from + text.size()});
 }
 
 void InMemoryControls::PaintSwatch(std::size_t /*control*/, Colour colour) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "admission.h"
-#include "box_history.h"
 #include "controls.h"
 #include "form_runtime.h"
 #include "native_controls.h"
@@ -16,8 +15,8 @@
 
 struct FormDescription;
 
-// The in-memory controls: texts, selections, the swatch's colour and the
-// messages shown.
+// The in-memory controls: texts and selections as the run time wrote them,
+// the swatch's colour and the messages shown.
 class InMemoryControls : public NativeControls {
 public:
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
@@ -34,8 +33,6 @@ public:
 
     std::vector<Text> texts;  // by place in the description
     std::vector<Selection> selections;
-    // Each control's undo history, with an edit control's feel.
-    std::vector<BoxHistory> histories;
     Colour backColour = 0;
     std::vector<Text> messages;
     std::function<void()> whileMessageOpen;
@@ -59,20 +56,26 @@ public:
     void Focus(Box box);
     // The user's edit leaves `text` in the box. Refused, with no event, when
     // the text is longer than the box's MaxLength, as a typed key is.
-    bool Type(Box box, const Text& text);
+    bool Type(Box box, Text text);
     // Another program leaves `text` in the box: what fits goes in.
-    void Put(Box box, const Text& text);
-    // An edit by `route`, as a backend hands it on: what Admit lets in goes
-    // in, the caret after it, and the run time hears the new text. False
-    // when nothing went in.
-    bool Edit(Box box, EntryRoute route, TextEdit proposed);
+    void Put(Box box, Text text);
+    // An edit by `route`, as a backend hands it to the run time. False when
+    // nothing went in.
+    bool Edit(Box box, EntryRoute route, TextEdit proposed) {
+        return FormRuntime::Edit(ControlOf(box), route, std::move(proposed));
+    }
+    // The same, over the selection.
+    bool EditSelection(Box box, EntryRoute route, Text inserted) {
+        return FormRuntime::EditSelection(ControlOf(box), route, std::move(inserted));
+    }
+    bool Delete(Box box, Deletion deletion) { return FormRuntime::Delete(ControlOf(box), deletion); }
     // The user's undo and redo: one level that toggles, as an edit
     // control's does, so that a redo is an undo again.
     void Undo(Box box) { StepHistory(ControlOf(box), false); }
     void Redo(Box box) { StepHistory(ControlOf(box), true); }
     // Another program makes the box read-only, or writable again.
     void SetReadOnly(Box box, bool readOnly) { ReadOnlyChanged(ControlOf(box), readOnly); }
-    void Select(Box box, Selection selection) { selections[ControlOf(box)] = selection; }
+    void Select(Box box, Selection selection) { FormRuntime::Select(ControlOf(box), selection); }
     [[nodiscard]] Selection SelectionOf(Box box) const { return selections[ControlOf(box)]; }
 
     void SetText(Box box, const Text& text) override;
@@ -98,13 +101,7 @@ public:
     void ForgetRecords();
 
 private:
-    bool EditAt(std::size_t control, EntryRoute route, TextEdit proposed);
-    void StepHistory(std::size_t control, bool redo);
-    // Like a real control, the in-memory one reports every change, the
-    // window's own writes included.
-    void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                      WriteKind kind) override;
-
+    [[gnu::noinline]] void TraceSetText(Box box, const Text& text);
     // Passes the event on to the window's code, with a trace line and the
     // depth of Change events nested in one another.
     void RunHandler(const EventBinding& binding, Integer Index) override;

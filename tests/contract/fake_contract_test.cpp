@@ -36,16 +36,7 @@ public:
     }
 
 private:
-    // The selection as a range, from its start to its end.
-    [[nodiscard]] TextEdit Selected(std::u16string_view inserted) const {
-        const Selection s = window_.SelectionOf(focus_);
-        return {std::min(s.anchor, s.position), std::max(s.anchor, s.position), Text(inserted)};
-    }
-    void Delete(Deletion deletion) {
-        const TextEdit selected = Selected({});
-        window_.Edit(focus_, EntryRoute::Deleted,
-                     ProposedDeletion(window_.TextOf(focus_), selected.from, selected.to, deletion));
-    }
+    void Delete(Deletion deletion) { window_.Delete(focus_, deletion); }
 
     FakeWindow& window_;
     Box focus_ = txtd(0);
@@ -59,7 +50,7 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
     case Act::ReadOnlyThenType:
         window_.SetReadOnly(focus_, act == Act::ReadOnlyThenType);
         for (const std::u16string_view key : Keys(input)) {
-            window_.Edit(focus_, EntryRoute::Typed, Selected(key));
+            window_.EditSelection(focus_, EntryRoute::Typed, Text(key));
         }
         if (act == Act::TypeThenUndo || act == Act::TypeThenUndoRedo) {
             window_.Undo(focus_);
@@ -69,10 +60,10 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
         }
         break;
     case Act::Paste:
-        window_.Edit(focus_, EntryRoute::Pasted, Selected(input));
+        window_.EditSelection(focus_, EntryRoute::Pasted, Text(input));
         break;
     case Act::Compose:
-        window_.Edit(focus_, EntryRoute::Composed, Selected(input));
+        window_.EditSelection(focus_, EntryRoute::Composed, Text(input));
         break;
     case Act::Outside:
     case Act::ReadOnlyThenOutside:

@@ -1,0 +1,45 @@
+#include "box_document.h"
+
+#include <algorithm>
+#include <utility>
+
+BoxDocument::BoxDocument(Text initial, BoxHistory::Feel feel)
+    : text_(std::move(initial)), selection_{text_.size(), text_.size()}, history_(text_, feel) {}
+
+TextEdit BoxDocument::Selected(Text inserted) const {
+    return {std::min(selection_.anchor, selection_.position), std::max(selection_.anchor, selection_.position),
+            std::move(inserted)};
+}
+
+void BoxDocument::Select(Selection selection) {
+    selection_ = {std::min(selection.anchor, text_.size()), std::min(selection.position, text_.size())};
+}
+
+void BoxDocument::Apply(EntryRoute route, const TextEdit& admitted) {
+    const Selection before = selection_;
+    text_.replace(admitted.from, admitted.to - admitted.from, admitted.inserted);
+    const std::size_t caret = admitted.from + admitted.inserted.size();
+    selection_ = {caret, caret};
+    history_.Edited(route, before, text_, selection_);
+}
+
+void BoxDocument::Write(WriteKind kind, const TextEdit& edit, Selection selection) {
+    text_.replace(edit.from, edit.to - edit.from, edit.inserted);
+    Select(selection);
+    history_.Written(kind, text_, selection_);
+}
+
+void BoxDocument::Reported(std::u16string_view text) {
+    text_.assign(text);
+    Select(selection_);
+}
+
+void BoxDocument::TakeStep(bool redo) {
+    std::optional<BoxHistory::Step> step = history_.Next(redo);
+    if (!step) {
+        return;
+    }
+    history_.Take(redo, selection_);
+    text_ = std::move(step->text);
+    selection_ = step->selection;
+}

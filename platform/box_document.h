@@ -1,0 +1,45 @@
+#pragma once
+
+#include "admission.h"
+#include "box_history.h"
+#include "native_controls.h"
+#include "types.h"
+
+#include <optional>
+
+// One box's document: its text as the program counts it (every line break CR
+// LF), its selection and its undo history. The run time owns one for each box
+// and changes it only with what Admit let in or what the program wrote, so
+// that it is the box's text; a control only shows it.
+class BoxDocument {
+public:
+    BoxDocument(Text initial, BoxHistory::Feel feel);
+
+    [[nodiscard]] const Text& GetText() const { return text_; }
+    [[nodiscard]] Selection GetSelection() const { return selection_; }
+    // The selection's start and end, as the range an edit over it replaces.
+    [[nodiscard]] TextEdit Selected(Text inserted) const;
+    // Clamped to the text: a control may report a place past its end.
+    void Select(Selection selection);
+
+    // An admitted edit by `route`: the text takes it, the caret stands after
+    // what it put in, and the history records the step.
+    void Apply(EntryRoute route, const TextEdit& admitted);
+    // The program's write of `edit`, leaving `selection`; `kind` says what it
+    // does to the history.
+    void Write(WriteKind kind, const TextEdit& edit, Selection selection);
+
+    // The text that a window which admits and records its edits itself
+    // reports after one: taken as it is, with no step.
+    void Reported(std::u16string_view text);
+
+    // What an undo, or a redo, would bring back.
+    [[nodiscard]] std::optional<BoxHistory::Step> NextStep(bool redo) const { return history_.Next(redo); }
+    // Takes that step, once Admit let it in: its text and its selection.
+    void TakeStep(bool redo);
+
+private:
+    Text text_;
+    Selection selection_;
+    BoxHistory history_;
+};
