@@ -1,22 +1,16 @@
 // A text box's accessibility interface on Qt: reading as Qt's own does,
-// every write put to the box as another program's.
+// every write put to the box by the route it stands for.
 #include "box_accessible.h"
 
-#include "insert_length_guard.h"
+#include "bridge_wall.h"
 #include "text_box.h"
 
-#include <QClipboard>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QMimeData>
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -27,39 +21,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-// AT-SPI's cut copies the text to the clipboard after it asked for the
-// deletion, whether the box took it or not. A cut the box refused gives the
-// clipboard back what it held.
-void KeepClipboardAfterRefusedCut() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* held = clipboard->mimeData();
-    auto kept = std::make_shared<QMimeData>();
-    if (held != nullptr) {
-        for (const QString& format : held->formats()) {
-            kept->setData(format, held->data(format));
-        }
-    }
-    QTimer::singleShot(0, clipboard, [clipboard, kept] {
-        const QMimeData* now = clipboard->mimeData();
-        const bool same = now != nullptr && now->formats() == kept->formats() &&
-                          std::all_of(kept->formats().cbegin(), kept->formats().cend(),
-                                      [&](const QString& format) { return now->data(format) == kept->data(format); });
-        if (!same) {
-            auto* restored = new QMimeData;
-            for (const QString& format : kept->formats()) {
-                restored->setData(format, kept->data(format));
-            }
-            clipboard->setMimeData(restored);
-        }
-    });
-}
-
 }  // namespace
 
 BoxAccessible::BoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
 void BoxAccessible::Install() {
-    static const bool installed = (QAccessible::installFactory(&Factory), InsertLengthGuard::Install(), true);
+    static const bool installed = (QAccessible::installFactory(&Factory), BridgeWall::Install(), true);
     Q_UNUSED(installed);
 }
 
@@ -188,15 +155,19 @@ QString BoxAccessible::attributes(int offset, int* startOffset, int* endOffset) 
 }
 
 void BoxAccessible::deleteText(int startOffset, int endOffset) {
-    if (!box().writeFromOutside(startOffset, endOffset, QString())) {
-        KeepClipboardAfterRefusedCut();
-    }
+    box().writeFromOutside(startOffset, endOffset, QString(), EntryRoute::Outside);
 }
 
+// A text an assistive tool brings, pasted or typed into the tool, is the
+// user's: it ends at a NUL as the user's own paste does.
 void BoxAccessible::insertText(int offset, const QString& text) {
-    box().writeFromOutside(offset, offset, text);
+    box().writeFromOutside(offset, offset, text, EntryRoute::Pasted);
 }
 
 void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    box().writeFromOutside(startOffset, endOffset, text);
+    box().writeFromOutside(startOffset, endOffset, text, EntryRoute::Pasted);
+}
+
+bool BoxAccessible::cut(int startOffset, int endOffset) {
+    return box().cutFromOutside(startOffset, endOffset);
 }

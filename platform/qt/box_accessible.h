@@ -6,9 +6,10 @@ class TextBox;
 
 // What an assistive tool (AT-SPI on Linux) sees of a text box and does to it.
 // Qt's own interface writes at the caret where an offset is outside the text;
-// here every write is handed to the box as another program's, with its
-// offsets as given. An AT-SPI insertion's length is cut to its text before
-// Qt reads it (insert_length_guard.h).
+// here every write is handed to the box with its offsets as given: a text
+// as the user's own paste, a deletion as another program's, a cut as the
+// user's own cut. On AT-SPI, the calls reach it through a wall that checks
+// and clamps them (bridge_wall.h).
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -40,6 +41,9 @@ public:
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
+    // Cuts the characters [startOffset, endOffset) to the clipboard. True
+    // when the box let them go.
+    bool cut(int startOffset, int endOffset);
 
 private:
     [[nodiscard]] TextBox& box() const;

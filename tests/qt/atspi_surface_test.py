@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Calls on the real Brenlo's boxes through the accessibility bus that a
+hostile or careless program could make: arguments missing or too many, ranges
+outside the text, a clipboard owner that never answers, a NUL on the clipboard,
+a cut over half a pair. Every call must get an answer or an error within a
+second, Brenlo must stay up, and a box must take text by the same rules as the
+user's own paste and cut. Prints ok/FAIL per check; exits 1 on any failure.
+
+Run (by atspi_session.sh): atspi_surface_test.py BRENLO
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from gi.repository import GLib
+
+from atspi_bus import (EDITABLE, ROOT, TEXT, Brenlo, NoAnswer, accessibility_address, clipboard, copy_to_clipboard,
+                       wait_until)
+
+BOX = "Red decimal"
+EMOJI = "\U0001F600"
+INT_MAX = 2**31 - 1
+
+
+def answered(brenlo, path, interface, member, signature="", values=()):
+    """'reply', 'error' or 'no answer' for one call."""
+    try:
+        brenlo.call(path, interface, member, signature, values)
+        return "reply"
+    except GLib.Error:
+        return "error"
+    except NoAnswer:
+        return "no answer"
+
+
+def still_up(brenlo):
+    if not brenlo.alive():
+        return [f"Brenlo ended with {brenlo.process.returncode}"]
+    return [] if answered(brenlo, brenlo.boxes[BOX], TEXT, "GetText", "ii", (0, -1)) == "reply" else [
+        "the box no longer answers"]
+
+
+def set_text(brenlo, text):
+    brenlo.call(brenlo.boxes[BOX], EDITABLE, "SetTextContents", "s", (text,))
+    if not wait_until(lambda: brenlo.text(BOX) == text, 5):
+        raise RuntimeError(f"the box never held {text!r}")
+
+
+def select_all_and_copy(brenlo):
+    x, y, width, height = brenlo.call(brenlo.boxes[BOX], "org.a11y.atspi.Component", "GetExtents", "u", (0,))[0]
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1", "sleep", "0.3",
+                    "key", "ctrl+a", "ctrl+c"], check=True, timeout=20)
+    wait_until(lambda: clipboard() == brenlo.text(BOX).encode(), 5)
+
+
+def deletions_after_a_copy(brenlo):
+    """A refused deletion after the user copied from the box, and one while a message is open."""
+    select_all_and_copy(brenlo)
+    problems = []
+    for start, end in [(-1, 0), (5, 9), (-1, 0), (2, 1)] * 3:
+        result = answered(brenlo, brenlo.boxes[BOX], EDITABLE, "DeleteText", "ii", (start, end))
+        if result == "no answer":
+            problems.append(f"DeleteText({start}, {end}) got no answer")
+    problems += still_up(brenlo)
+    # "300" raises the decimal message, open until a key closes it.
+    brenlo.send(brenlo.boxes[BOX], EDITABLE, "SetTextContents", "s", ("300",))
+    if not wait_until(lambda: len(brenlo.children(ROOT)) > 1, 10):
+        return [("deletions after a copy", problems + ["no message opened"])]
+    for start, end in [(-1, 0), (0, 1), (1, 2)]:
+        if answered(brenlo, brenlo.boxes[BOX], EDITABLE, "DeleteText", "ii", (start, end)) == "no answer":
+            problems.append(f"DeleteText({start}, {end}) with the message open got no answer")
+    problems += still_up(brenlo)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=20)
+    return [("refused deletions after a copy and while a message is open", problems)]
+
+
+def calls_with_missing_arguments(brenlo):
+    path = brenlo.boxes[BOX]
+    cases = [
+        ("org.freedesktop.DBus.Properties", "GetAll", "s", (TEXT,)),
+        ("org.freedesktop.DBus.Properties", "Get", "s", (TEXT,)),
+        ("org.freedesktop.DBus.Properties", "Set", "ssv", (TEXT, "CaretOffset", GLib.Variant("i", 1))),
+        (TEXT, "GetText", "", ()),
+        (TEXT, "GetText", "i", (0,)),
+        (EDITABLE, "CopyText", "", ()),
+        (EDITABLE, "SetTextContents", "", ()),
+        ("org.a11y.atspi.Component", "GetExtents", "", ()),
+        ("org.a11y.atspi.Action", "DoAction", "", ()),
+        ("org.a11y.atspi.Accessible", "GetChildAtIndex", "", ()),
+        (TEXT, "GetText", "ss", ("0", "1")),
+        (None, "GetText", "ii", (0, 1)),
+    ]
+    problems = []
+    for interface, member, signature, values in cases:
+        result = answered(brenlo, path, interface, member, signature, values)
+        if result != "error":
+            problems.append(f"{interface}.{member}({signature}): {result}, not an error")
+        if not brenlo.alive():
+            problems.append(f"{interface}.{member}({signature}) ended Brenlo")
+            break
+    introspection = subprocess.run(["gdbus", "introspect", "--address", accessibility_address(),
+                                    "--dest", brenlo.name, "--object-path", path], capture_output=True, text=True,
+                                   timeout=20)
+    if "org.a11y.atspi.EditableText" not in introspection.stdout:
+        problems.append(f"gdbus introspect gave {introspection.returncode}: {introspection.stderr.strip()}")
+    return [("calls with missing or wrong arguments are errors", problems + still_up(brenlo))]
+
+
+def insertion_lengths(brenlo):
+    path = brenlo.boxes[BOX]
+    set_text(brenlo, "")
+    problems = []
+    if answered(brenlo, path, EDITABLE, "InsertText", "isii", (0, "1", 3, 0)) != "error":
+        problems.append("InsertText(isii) was not refused")
+    brenlo.call(path, EDITABLE, "InsertText", "isi", (0, "1", 3))
+    if brenlo.count(BOX) != 1 or brenlo.text(BOX) != "1":
+        problems.append(f"InsertText(0, '1', 3) left {brenlo.count(BOX)} units, {brenlo.text(BOX)!r}")
+    return [("an insertion's length goes no further than its text", problems + still_up(brenlo))]
+
+
+def range_extents(brenlo):
+    path = brenlo.boxes[BOX]
+    started = time.monotonic()
+    result = answered(brenlo, path, TEXT, "GetRangeExtents", "iiu", (0, INT_MAX, 0))
+    took = time.monotonic() - started
+    problems = [] if result == "reply" else [f"GetRangeExtents(0, INT_MAX): {result} after {took:.1f} s"]
+    return [("the extents of a range up to INT_MAX", problems + still_up(brenlo))]
+
+
+def refused_deletion_with_a_silent_clipboard(brenlo):
+    """A clipboard owner that never answers must not hold up a deletion."""
+    copy_to_clipboard(b"12")
+    owner = subprocess.run(["pgrep", "-n", "-x", "xclip"], capture_output=True, text=True).stdout.split()
+    problems = []
+    if not owner:
+        return [("a refused deletion with a silent clipboard owner", ["no xclip serves the clipboard"])]
+    os.kill(int(owner[0]), signal.SIGSTOP)
+    try:
+        for start, end in [(-1, 0), (1, 1)]:
+            result = answered(brenlo, brenlo.boxes[BOX], EDITABLE, "DeleteText", "ii", (start, end))
+            if result == "no answer":
+                problems.append(f"DeleteText({start}, {end}) got no answer within a second")
+    finally:
+        os.kill(int(owner[0]), signal.SIGCONT)
+        os.kill(int(owner[0]), signal.SIGTERM)
+    return [("a refused deletion with a silent clipboard owner", problems + still_up(brenlo))]
+
+
+def cut_over_half_a_pair(brenlo):
+    path = brenlo.boxes[BOX]
+    set_text(brenlo, "1" + EMOJI)
+    problems = []
+    if brenlo.call(path, EDITABLE, "CutText", "ii", (1, 2)) != (True,):
+        problems.append("the cut was refused")
+    if brenlo.text(BOX) != "1":
+        problems.append(f"the box holds {brenlo.text(BOX)!r}")
+    if not wait_until(lambda: clipboard() == EMOJI.encode(), 5):
+        problems.append(f"the clipboard holds {clipboard()!r}, not what left the box")
+    return [("a cut over half a pair copies the whole pair", problems + still_up(brenlo))]
+
+
+def paste_ends_at_a_nul(brenlo):
+    path = brenlo.boxes[BOX]
+    set_text(brenlo, "")
+    copy_to_clipboard(b"1\x002")
+    brenlo.call(path, EDITABLE, "PasteText", "i", (0,))
+    problems = [] if brenlo.count(BOX) == 1 and brenlo.text(BOX) == "1" else [
+        f"the box holds {brenlo.count(BOX)} units: {brenlo.text(BOX)!r}"]
+    return [("a paste ends at a NUL", problems + still_up(brenlo))]
+
+
+CASES = [deletions_after_a_copy, calls_with_missing_arguments, insertion_lengths, range_extents,
+         refused_deletion_with_a_silent_clipboard, cut_over_half_a_pair, paste_ends_at_a_nul]
+
+
+def main(executable):
+    failed = passed = 0
+    for case in CASES:
+        brenlo = None
+        try:
+            brenlo = Brenlo(executable)
+            results = case(brenlo)
+        except Exception as error:
+            results = [(case.__name__.replace("_", " "), [f"stopped: {error!r}"])]
+        finally:
+            if brenlo:
+                brenlo.stop()
+        for name, problems in results:
+            print(("FAIL " if problems else "ok   ") + name + (": " + "; ".join(problems) if problems else ""),
+                  flush=True)
+            failed += bool(problems)
+            passed += not problems
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]) if len(sys.argv) == 2 else __doc__)
