@@ -7,10 +7,12 @@
 
 #include <QFontMetrics>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +21,20 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new BoxAccessible(static_cast<TextBox*>(object));
     }
     return nullptr;
+}
+
+// A box holds one line: a unit of a line or more is its whole text.
+std::optional<QTextBoundaryFinder::BoundaryType> FinderTypeOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return QTextBoundaryFinder::Grapheme;
+    case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+    case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+    default:
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -152,6 +168,46 @@ QString BoxAccessible::attributes(int offset, int* startOffset, int* endOffset) 
     *startOffset = 0;
     *endOffset = characterCount();
     return {};
+}
+
+QString BoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                    int* endOffset) const {
+    const QString all = box().document()->toRawText();
+    const auto size = static_cast<int>(all.size());
+    offset = std::clamp(offset, 0, size);
+    const std::optional<QTextBoundaryFinder::BoundaryType> finderType = FinderTypeOf(type);
+    // No unit starts at the end of the text.
+    *startOffset = finderType && offset == size ? size : 0;
+    *endOffset = size;
+    if (finderType && offset < size) {
+        QTextBoundaryFinder finder(*finderType, all);
+        finder.setPosition(offset);
+        *startOffset = finder.isAtBoundary() ? static_cast<int>(finder.position())
+                                             : std::max(0, static_cast<int>(finder.toPreviousBoundary()));
+        const qsizetype next = finder.toNextBoundary();
+        *endOffset = next < 0 ? size : static_cast<int>(next);
+    }
+    return all.mid(*startOffset, *endOffset - *startOffset);
+}
+
+QString BoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                        int* endOffset) const {
+    textAtOffset(offset, type, startOffset, endOffset);
+    if (*startOffset == 0) {
+        *endOffset = 0;
+        return {};
+    }
+    return textAtOffset(*startOffset - 1, type, startOffset, endOffset);
+}
+
+QString BoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                       int* endOffset) const {
+    textAtOffset(offset, type, startOffset, endOffset);
+    if (*endOffset >= characterCount()) {
+        *startOffset = *endOffset = characterCount();
+        return {};
+    }
+    return textAtOffset(*endOffset, type, startOffset, endOffset);
 }
 
 void BoxAccessible::deleteText(int startOffset, int endOffset) {

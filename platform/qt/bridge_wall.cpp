@@ -85,8 +85,22 @@ std::optional<Refusal> CheckProperties(const DeclaredCalls& declared, const QDBu
     return std::nullopt;
 }
 
+// Two methods that Qt's bridge declares and cannot answer: it reads
+// SetCurrentValue's number from a third argument, where a property write
+// carries it, and the reply to GetBoundedRanges is of a type it never
+// registered, so that no reply leaves.
+bool BridgeCannotAnswer(const QDBusMessage& message) {
+    return (message.interface() == QLatin1String("org.a11y.atspi.Value") &&
+            message.member() == QLatin1String("SetCurrentValue")) ||
+           (message.interface() == QLatin1String("org.a11y.atspi.Text") &&
+            message.member() == QLatin1String("GetBoundedRanges"));
+}
+
 // A method must be declared for the object with the signature it carries.
 std::optional<Refusal> CheckMethod(const DeclaredCalls::Method* method, const QDBusMessage& message) {
+    if (BridgeCannotAnswer(message)) {
+        return Refusal{QDBusError::NotSupported, QStringLiteral("not answered here")};
+    }
     if (method == nullptr) {
         return Refusal{QDBusError::UnknownMethod, QStringLiteral("no such method on this object")};
     }

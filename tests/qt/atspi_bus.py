@@ -96,13 +96,22 @@ class Brenlo:
                 self.process.kill()
                 self.process.wait()
 
-    def send(self, path, interface, member, signature="", values=()):
-        """Sends one call and does not wait for its answer."""
+    def send(self, path, interface, member, signature="", values=(), answered=None):
+        """Sends one call and does not wait for its answer; `answered` is
+        called with the reply or error once the default main context runs."""
         message = Gio.DBusMessage.new_method_call(self.name, path, interface, member)
         if signature:
             message.set_body(GLib.Variant(f"({signature})", tuple(values)))
-        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-        self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        if answered is None:
+            message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+            self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        else:
+            self.bus.send_message_with_reply(message, Gio.DBusSendMessageFlags.NONE, 3600 * 1000, None,
+                                             lambda bus, result: answered())
+
+    def messages_open(self):
+        """How many windows besides the main one the application shows."""
+        return len(self.children(ROOT)) - 1
 
     def call(self, path, interface, member, signature="", values=(), timeout=1.0):
         """Sends one call; returns its reply's values, or raises GLib.Error for
