@@ -45,9 +45,11 @@ bool IsOffset(const QString& name) {
 
 // Offsets into [0, the text's length]; AT-SPI's -1 at the end of a range is
 // the end of the text. A length that follows a text goes no further than it.
-void ClampToText(const DeclaredCalls::Method& method, QAccessibleInterface& object, QList<QVariant>& arguments) {
+// False when an offset lay outside the text.
+bool ClampToText(const DeclaredCalls::Method& method, QAccessibleInterface& object, QList<QVariant>& arguments) {
     QAccessibleTextInterface* text = object.textInterface();
     const int count = text != nullptr ? text->characterCount() : 0;
+    bool inside = true;
     for (qsizetype i = 0; i < method.in.size(); ++i) {
         const DeclaredCalls::Argument& argument = method.in.at(i);
         if (argument.type != QLatin1String("i")) {
@@ -57,10 +59,12 @@ void ClampToText(const DeclaredCalls::Method& method, QAccessibleInterface& obje
         if (IsOffset(argument.name)) {
             const bool end = argument.name.startsWith(QLatin1String("end")) && value == -1;
             arguments[i] = end ? count : std::clamp(value, 0, count);
+            inside = inside && (end || arguments.at(i).toInt() == value);
         } else if (argument.name == QLatin1String("length") && i > 0 && method.in.at(i - 1).type == u's') {
             arguments[i] = std::clamp(value, 0, static_cast<int>(arguments.at(i - 1).toString().size()));
         }
     }
+    return inside;
 }
 
 // Why a call goes no further, as D-Bus says it.
@@ -139,10 +143,15 @@ public:
             return refuse(message, connection, *refusal);
         }
         QList<QVariant> arguments = message.arguments();
-        ClampToText(*method, *object, arguments);
-        if (message.interface() == QLatin1String("org.a11y.atspi.EditableText") &&
-            message.member() == QLatin1String("CutText")) {
-            return cut(*object, arguments, message, connection);
+        const bool inside = ClampToText(*method, *object, arguments);
+        if (message.interface() == QLatin1String("org.a11y.atspi.EditableText")) {
+            // A write at a place outside the text is refused, not moved.
+            if (!inside && message.member() != QLatin1String("CopyText")) {
+                return connection.send(message.createReply(false));
+            }
+            if (message.member() == QLatin1String("CutText")) {
+                return cut(*object, arguments, message, connection);
+            }
         }
         // A copy shares the call itself, so Qt's reply still reaches the caller.
         QDBusMessage clamped = message;
