@@ -171,8 +171,42 @@ def paste_ends_at_a_nul(brenlo):
     return [("a paste ends at a NUL", problems + still_up(brenlo))]
 
 
+def click_box(brenlo):
+    x, y, width, height = brenlo.call(brenlo.boxes[BOX], "org.a11y.atspi.Component", "GetExtents", "u", (0,))[0]
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1", "sleep", "0.3"],
+                   check=True, timeout=20)
+
+
+def undone_by_one_step(brenlo, before, write, after):
+    """Problems unless `write` turns `before` into `after` and one Ctrl+Z brings `before` back."""
+    set_text(brenlo, before)
+    write()
+    problems = [] if wait_until(lambda: brenlo.text(BOX) == after, 5) else [
+        f"{before!r} became {brenlo.text(BOX)!r}, not {after!r}"]
+    click_box(brenlo)
+    subprocess.run(["xdotool", "key", "ctrl+z"], check=True, timeout=20)
+    if not wait_until(lambda: brenlo.text(BOX) == before, 5):
+        problems.append(f"one Ctrl+Z left {brenlo.text(BOX)!r}, not {before!r}")
+    return problems
+
+
+def history_and_clipboard(brenlo):
+    """An assistive cut, paste and deletion each make one undo step, as the
+    user's own do; a deletion leaves the clipboard alone."""
+    path = brenlo.boxes[BOX]
+    cut = undone_by_one_step(brenlo, "1" + EMOJI, lambda: brenlo.call(path, EDITABLE, "CutText", "ii", (0, 1)),
+                             EMOJI)
+    copy_to_clipboard(b"1")
+    pasted = undone_by_one_step(brenlo, "12", lambda: brenlo.call(path, EDITABLE, "PasteText", "i", (0,)), "112")
+    deleted = undone_by_one_step(brenlo, "12", lambda: brenlo.call(path, EDITABLE, "DeleteText", "ii", (0, 1)), "2")
+    kept = [] if clipboard() == b"1" else [f"the clipboard holds {clipboard()!r} after a deletion"]
+    return [("an assistive cut is undone by one step", cut + still_up(brenlo)),
+            ("an assistive paste is undone by one step", pasted),
+            ("an assistive deletion is undone by one step and leaves the clipboard alone", deleted + kept)]
+
+
 CASES = [deletions_after_a_copy, calls_with_missing_arguments, insertion_lengths, range_extents,
-         refused_deletion_with_a_silent_clipboard, cut_over_half_a_pair, paste_ends_at_a_nul]
+         refused_deletion_with_a_silent_clipboard, cut_over_half_a_pair, paste_ends_at_a_nul, history_and_clipboard]
 
 
 def main(executable):
