@@ -22,6 +22,7 @@ class NoAnswer(Exception):
 
 
 def wait_until(condition, deadline=20.0):
+    """Polls until condition() gives something true; returns the last value."""
     end = time.monotonic() + deadline
     while True:
         value = condition()

@@ -147,6 +147,15 @@ def problems_now(brenlo, pending, closed):
     return []
 
 
+def rules_now(brenlo):
+    try:
+        return brenlo.broken_rules()
+    except (GLib.Error, NoAnswer) as error:
+        # A box that cannot be read: Brenlo is dying, or stopped answering.
+        problems = problems_now(brenlo, {}, [])
+        return problems or [f"a box could not be read: {error}"]
+
+
 def fuzz(executable, seconds, seed):
     rng = random.Random(seed)
     brenlo = Brenlo(executable)
@@ -159,7 +168,7 @@ def fuzz(executable, seconds, seed):
             calls += 1
             problems = problems_now(brenlo, pending, closed)
             if not problems and calls % 25 == 0:
-                problems = brenlo.broken_rules()
+                problems = rules_now(brenlo)
             if problems:
                 return calls, time.monotonic() - started, len(closed), problems + ["after the calls:"] + recent
             if calls % 200 == 0:
