@@ -5,7 +5,9 @@
 #include "bridge_wall.h"
 #include "text_box.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -214,16 +216,19 @@ void BoxAccessible::deleteText(int startOffset, int endOffset) {
     box().writeFromOutside(startOffset, endOffset, QString(), EntryRoute::Outside);
 }
 
-// A text an assistive tool brings, pasted or typed into the tool, is the
-// user's: it ends at a NUL as the user's own paste does.
 void BoxAccessible::insertText(int offset, const QString& text) {
-    box().writeFromOutside(offset, offset, text, EntryRoute::Pasted);
+    box().writeFromOutside(offset, offset, text, EntryRoute::Outside);
 }
 
 void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    box().writeFromOutside(startOffset, endOffset, text, EntryRoute::Pasted);
+    box().writeFromOutside(startOffset, endOffset, text, EntryRoute::Outside);
 }
 
 bool BoxAccessible::cut(int startOffset, int endOffset) {
     return box().cutFromOutside(startOffset, endOffset);
+}
+
+bool BoxAccessible::paste(int offset) {
+    // The clipboard's text may hold a NUL, which ends a paste.
+    return box().writeFromOutside(offset, offset, QGuiApplication::clipboard()->text(), EntryRoute::Pasted);
 }

@@ -6,10 +6,10 @@ class TextBox;
 
 // What an assistive tool (AT-SPI on Linux) sees of a text box and does to it.
 // Qt's own interface writes at the caret where an offset is outside the text;
-// here every write is handed to the box with its offsets as given: a text
-// as the user's own paste, a deletion as another program's, a cut as the
-// user's own cut. On AT-SPI, the calls reach it through a wall that checks
-// and clamps them (bridge_wall.h).
+// here every write is handed to the box with its offsets as given: a text or
+// a deletion as another program's write, a paste and a cut as the user's own.
+// On AT-SPI, the calls reach it through a wall that checks and clamps them
+// (bridge_wall.h).
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -53,6 +53,8 @@ public:
     // Cuts the characters [startOffset, endOffset) to the clipboard. True
     // when the box let them go.
     bool cut(int startOffset, int endOffset);
+    // Pastes the clipboard's text at `offset`. True when the box took some.
+    bool paste(int offset);
 
 private:
     [[nodiscard]] TextBox& box() const;

@@ -149,8 +149,8 @@ public:
             if (!inside && message.member() != QLatin1String("CopyText")) {
                 return connection.send(message.createReply(false));
             }
-            if (message.member() == QLatin1String("CutText")) {
-                return cut(*object, arguments, message, connection);
+            if (message.member() == QLatin1String("CutText") || message.member() == QLatin1String("PasteText")) {
+                return cutOrPaste(*object, arguments, message, connection);
             }
         }
         // A copy shares the call itself, so Qt's reply still reaches the caller.
@@ -164,15 +164,19 @@ private:
         return connection.send(message.createErrorReply(refusal.type, refusal.text));
     }
 
-    // Qt's bridge copies the range it was asked for whatever the box took;
-    // the box's own cut copies what left it.
-    static bool cut(QAccessibleInterface& object, const QList<QVariant>& arguments, const QDBusMessage& message,
-                    const QDBusConnection& connection) {
+    // Qt's bridge copies the range it was asked to cut whatever the box took,
+    // and pastes as another program's write; the box's own cut copies what
+    // left it, and its paste ends at a NUL.
+    static bool cutOrPaste(QAccessibleInterface& object, const QList<QVariant>& arguments, const QDBusMessage& message,
+                           const QDBusConnection& connection) {
         auto* box = dynamic_cast<BoxAccessible*>(&object);
         if (box == nullptr) {
             return refuse(message, connection, {QDBusError::NotSupported, QStringLiteral("not a text box")});
         }
-        return connection.send(message.createReply(box->cut(arguments.at(0).toInt(), arguments.at(1).toInt())));
+        const int at = arguments.at(0).toInt();
+        const bool done =
+            message.member() == QLatin1String("CutText") ? box->cut(at, arguments.at(1).toInt()) : box->paste(at);
+        return connection.send(message.createReply(done));
     }
 
     QDBusVirtualObject* bridge_;

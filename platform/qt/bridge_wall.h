@@ -9,9 +9,10 @@
 // data declares for that object, with exactly the declared signature; the
 // arguments that the data names as offsets in the text (or as the length of
 // the text beside them) are clamped to the text, and a write at a place
-// outside the text is answered false; a cut is made by the box itself, so its
-// clipboard gets what left the box. Anything else is answered with a D-Bus
-// error. Once, with a QCoreApplication.
+// outside the text is answered false; a cut and a paste are made by the box
+// itself as the user's own, so that a cut's clipboard gets what left the box
+// and a paste ends at a NUL. Anything else is answered with a D-Bus error.
+// Once, with a QCoreApplication.
 namespace BridgeWall {
 void Install();
 }  // namespace BridgeWall
