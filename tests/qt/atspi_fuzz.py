@@ -110,6 +110,13 @@ def fill_clipboard(rng):
                    stderr=subprocess.DEVNULL, timeout=20)
 
 
+def close_messages(brenlo, closed):
+    """Closes the messages the calls raised, so that writes are taken again."""
+    if brenlo.messages_open() > 0:
+        subprocess.run(["xdotool", "key", "Return"], timeout=20)
+        closed.append("a message")
+
+
 def unanswered(brenlo, pending, closed):
     """A call left without an answer for more than a second. A write that
     raised a message is answered once the message closes: while one is open,
@@ -121,8 +128,7 @@ def unanswered(brenlo, pending, closed):
     if not late:
         return []
     if brenlo.messages_open() > 0:
-        subprocess.run(["xdotool", "key", "Return"], timeout=20)
-        closed.append(late[0])
+        close_messages(brenlo, closed)
         for call in late:
             pending[call] = time.monotonic()
         return []
@@ -169,6 +175,7 @@ def fuzz(executable, seconds, seed):
             problems = problems_now(brenlo, pending, closed)
             if not problems and calls % 25 == 0:
                 problems = rules_now(brenlo)
+                close_messages(brenlo, closed)
             if problems:
                 return calls, time.monotonic() - started, len(closed), problems + ["after the calls:"] + recent
             if calls % 200 == 0:
