@@ -67,6 +67,15 @@ bool ClampToText(const DeclaredCalls::Method& method, QAccessibleInterface& obje
     return inside;
 }
 
+// The calls the bridge declares for a path. Qt's data leaves out one method
+// of AT-SPI's Accessible interface that the bridge answers without reading an
+// argument, and that libatspi asks for every object it meets: GetInterfaces.
+DeclaredCalls DeclaredAt(const QDBusVirtualObject& bridge, const QString& path) {
+    DeclaredCalls declared = DeclaredCalls::FromIntrospection(bridge.introspect(path));
+    declared.add(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetInterfaces"), {});
+    return declared;
+}
+
 // Why a call goes no further, as D-Bus says it.
 struct Refusal {
     QDBusError::ErrorType type;
@@ -133,7 +142,7 @@ public:
         if (object == nullptr || !object->isValid()) {
             return refuse(message, connection, {QDBusError::UnknownObject, QStringLiteral("no object here")});
         }
-        const DeclaredCalls declared = DeclaredCalls::FromIntrospection(bridge_->introspect(message.path()));
+        const DeclaredCalls declared = DeclaredAt(*bridge_, message.path());
         if (message.interface() == kProperties) {
             const std::optional<Refusal> refusal = CheckProperties(declared, message);
             return refusal ? refuse(message, connection, *refusal) : bridge_->handleMessage(message, connection);

@@ -41,6 +41,13 @@ DeclaredCalls DeclaredCalls::FromIntrospection(const QString& interfaces) {
     return declared;
 }
 
+void DeclaredCalls::add(const QString& interface, const QString& name, const Method& method) {
+    const auto found = interfaces_.find(interface);
+    if (found != interfaces_.end()) {
+        found->methods.insert(name, method);
+    }
+}
+
 const DeclaredCalls::Method* DeclaredCalls::method(const QString& interface, const QString& name) const {
     const auto found = interfaces_.constFind(interface);
     if (found == interfaces_.cend()) {

@@ -23,6 +23,9 @@ public:
     // From the bridge's data for one path: <interface> elements, no root.
     static DeclaredCalls FromIntrospection(const QString& interfaces);
 
+    // Adds a method to an interface the data declares; nothing otherwise.
+    void add(const QString& interface, const QString& name, const Method& method);
+
     // Null when the interface or its member is not declared.
     [[nodiscard]] const Method* method(const QString& interface, const QString& name) const;
     [[nodiscard]] bool hasProperty(const QString& interface, const QString& name) const;
