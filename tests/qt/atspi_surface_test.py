@@ -8,7 +8,6 @@ user's own paste and cut. Prints ok/FAIL per check; exits 1 on any failure.
 
 Run (by atspi_session.sh): atspi_surface_test.py BRENLO
 """
-import os
 import signal
 import subprocess
 import sys
@@ -16,7 +15,7 @@ import time
 
 from gi.repository import GLib
 
-from atspi_bus import (EDITABLE, ROOT, TEXT, Brenlo, NoAnswer, accessibility_address, clipboard, copy_to_clipboard,
+from atspi_bus import (EDITABLE, TEXT, Brenlo, NoAnswer, accessibility_address, clipboard, copy_to_clipboard,
                        wait_until)
 
 BOX = "Red decimal"
@@ -48,10 +47,15 @@ def set_text(brenlo, text):
         raise RuntimeError(f"the box never held {text!r}")
 
 
-def select_all_and_copy(brenlo):
+def click_box(brenlo):
     x, y, width, height = brenlo.call(brenlo.boxes[BOX], "org.a11y.atspi.Component", "GetExtents", "u", (0,))[0]
-    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1", "sleep", "0.3",
-                    "key", "ctrl+a", "ctrl+c"], check=True, timeout=20)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1", "sleep", "0.3"],
+                   check=True, timeout=20)
+
+
+def select_all_and_copy(brenlo):
+    click_box(brenlo)
+    subprocess.run(["xdotool", "key", "ctrl+a", "ctrl+c"], check=True, timeout=20)
     wait_until(lambda: clipboard() == brenlo.text(BOX).encode(), 5)
 
 
@@ -66,7 +70,7 @@ def deletions_after_a_copy(brenlo):
     problems += still_up(brenlo)
     # "300" raises the decimal message, open until a key closes it.
     brenlo.send(brenlo.boxes[BOX], EDITABLE, "SetTextContents", "s", ("300",))
-    if not wait_until(lambda: len(brenlo.children(ROOT)) > 1, 10):
+    if not wait_until(lambda: brenlo.messages_open() > 0, 10):
         return [("deletions after a copy", problems + ["no message opened"])]
     for start, end in [(-1, 0), (0, 1), (1, 2)]:
         if answered(brenlo, brenlo.boxes[BOX], EDITABLE, "DeleteText", "ii", (start, end)) == "no answer":
@@ -131,20 +135,22 @@ def range_extents(brenlo):
 
 def refused_deletion_with_a_silent_clipboard(brenlo):
     """A clipboard owner that never answers must not hold up a deletion."""
-    copy_to_clipboard(b"12")
-    owner = subprocess.run(["pgrep", "-n", "-x", "xclip"], capture_output=True, text=True).stdout.split()
-    problems = []
-    if not owner:
-        return [("a refused deletion with a silent clipboard owner", ["no xclip serves the clipboard"])]
-    os.kill(int(owner[0]), signal.SIGSTOP)
+    # In the foreground (-quiet), so that this test stops its own xclip and no other.
+    owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    owner.stdin.write(b"12")
+    owner.stdin.close()
+    problems = [] if wait_until(lambda: clipboard() == b"12", 5) else ["xclip never served the clipboard"]
+    owner.send_signal(signal.SIGSTOP)
     try:
         for start, end in [(-1, 0), (1, 1)]:
             result = answered(brenlo, brenlo.boxes[BOX], EDITABLE, "DeleteText", "ii", (start, end))
             if result == "no answer":
                 problems.append(f"DeleteText({start}, {end}) got no answer within a second")
     finally:
-        os.kill(int(owner[0]), signal.SIGCONT)
-        os.kill(int(owner[0]), signal.SIGTERM)
+        owner.send_signal(signal.SIGCONT)
+        owner.terminate()
+        owner.wait(10)
     return [("a refused deletion with a silent clipboard owner", problems + still_up(brenlo))]
 
 
@@ -169,12 +175,6 @@ def paste_ends_at_a_nul(brenlo):
     problems = [] if brenlo.count(BOX) == 1 and brenlo.text(BOX) == "1" else [
         f"the box holds {brenlo.count(BOX)} units: {brenlo.text(BOX)!r}"]
     return [("a paste ends at a NUL", problems + still_up(brenlo))]
-
-
-def click_box(brenlo):
-    x, y, width, height = brenlo.call(brenlo.boxes[BOX], "org.a11y.atspi.Component", "GetExtents", "u", (0,))[0]
-    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1", "sleep", "0.3"],
-                   check=True, timeout=20)
 
 
 def undone_by_one_step(brenlo, before, write, after):
