@@ -133,6 +133,22 @@ def range_extents(brenlo):
     return [("the extents of a range up to INT_MAX", problems + still_up(brenlo))]
 
 
+def units_at_the_end(brenlo):
+    """A character, word, sentence or line at, before and after the end of the text."""
+    path = brenlo.boxes[BOX]
+    set_text(brenlo, "1 2")
+    problems = []
+    for member in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset"):
+        for boundary in range(7):
+            result = answered(brenlo, path, TEXT, member, "iu", (3, boundary))
+            if result != "reply":
+                problems.append(f"{member}(3, {boundary}): {result}")
+    before = brenlo.call(path, TEXT, "GetTextBeforeOffset", "iu", (3, 1))
+    if before != ("2", 2, 3):
+        problems.append(f"the word before the end is {before}")
+    return [("the text units at the end of the text", problems + still_up(brenlo))]
+
+
 def refused_deletion_with_a_silent_clipboard(brenlo):
     """A clipboard owner that never answers must not hold up a deletion."""
     # In the foreground (-quiet), so that this test stops its own xclip and no other.
@@ -205,7 +221,7 @@ def history_and_clipboard(brenlo):
             ("an assistive deletion is undone by one step and leaves the clipboard alone", deleted + kept)]
 
 
-CASES = [deletions_after_a_copy, calls_with_missing_arguments, insertion_lengths, range_extents,
+CASES = [deletions_after_a_copy, calls_with_missing_arguments, insertion_lengths, range_extents, units_at_the_end,
          refused_deletion_with_a_silent_clipboard, cut_over_half_a_pair, paste_ends_at_a_nul, history_and_clipboard]
 
 
