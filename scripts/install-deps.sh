@@ -14,6 +14,8 @@ packages=(
   xvfb xdotool x11-utils libx11-6 imagemagick desktop-file-utils appstream dpkg-dev fakeroot
   # the routes into the real window: clipboard, key map, and AT-SPI from Python on a D-Bus session of its own
   xclip x11-xserver-utils python3-gi gir1.2-atspi-2.0 dbus
+  # a real input method with a test engine of the tests' own
+  ibus gir1.2-ibus-1.0
   # a window manager for the real-window routes that need one (activation, minimise and restore)
   openbox
   # the window's measurements: an X client that watches for damage, and peak memory

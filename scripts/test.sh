@@ -87,6 +87,13 @@ fuzz() {
     test "${PIPESTATUS[0]}" -eq 0
 }
 
+# The Qt window's assistive surface: random calls on every object path of a
+# running window over its own session and accessibility buses on Xvfb.
+atspi_fuzz() {
+    build tests
+    bash tests/qt/atspi_session.sh atspi_fuzz.py build/app/Brenlo "${ATSPI_FUZZ_SECONDS:-60}"
+}
+
 benchmarks() {
     build bench
     bash bench/count_instructions.sh build-bench
@@ -108,6 +115,7 @@ steps=(
     "web          the browser: Brenlo.html's suites in node, its window and the contract table in headless Chromium and Firefox ESR"
     "sanitizers   the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
     "fuzz         fuzzing Dec, ReadNumber and the handlers for ${FUZZ_SECONDS:-60} s"
+    "atspi_fuzz   fuzzing the Qt window's AT-SPI surface for ${ATSPI_FUZZ_SECONDS:-60} s"
     "benchmarks   benchmarks (release build)"
 )
 

@@ -1,22 +1,20 @@
 // A text box's accessibility interface on Qt: reading as Qt's own does,
-// every write put to the box as another program's.
+// every write put to the box by the route it stands for.
 #include "box_accessible.h"
 
-#include "insert_length_guard.h"
+#include "bridge_wall.h"
 #include "text_box.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QPointer>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,31 +25,18 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-// AT-SPI's cut copies the text to the clipboard after it asked for the
-// deletion, whether the box took it or not. A cut the box refused gives the
-// clipboard back what it held.
-void KeepClipboardAfterRefusedCut() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* held = clipboard->mimeData();
-    auto kept = std::make_shared<QMimeData>();
-    if (held != nullptr) {
-        for (const QString& format : held->formats()) {
-            kept->setData(format, held->data(format));
-        }
+// A box holds one line: a unit of a line or more is its whole text.
+std::optional<QTextBoundaryFinder::BoundaryType> FinderTypeOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return QTextBoundaryFinder::Grapheme;
+    case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+    case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+    default:
+        return std::nullopt;
     }
-    QTimer::singleShot(0, clipboard, [clipboard, kept] {
-        const QMimeData* now = clipboard->mimeData();
-        const bool same = now != nullptr && now->formats() == kept->formats() &&
-                          std::all_of(kept->formats().cbegin(), kept->formats().cend(),
-                                      [&](const QString& format) { return now->data(format) == kept->data(format); });
-        if (!same) {
-            auto* restored = new QMimeData;
-            for (const QString& format : kept->formats()) {
-                restored->setData(format, kept->data(format));
-            }
-            clipboard->setMimeData(restored);
-        }
-    });
 }
 
 }  // namespace
@@ -59,7 +44,7 @@ void KeepClipboardAfterRefusedCut() {
 BoxAccessible::BoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
 void BoxAccessible::Install() {
-    static const bool installed = (QAccessible::installFactory(&Factory), InsertLengthGuard::Install(), true);
+    static const bool installed = (QAccessible::installFactory(&Factory), BridgeWall::Install(), true);
     Q_UNUSED(installed);
 }
 
@@ -187,16 +172,63 @@ QString BoxAccessible::attributes(int offset, int* startOffset, int* endOffset) 
     return {};
 }
 
-void BoxAccessible::deleteText(int startOffset, int endOffset) {
-    if (!box().writeFromOutside(startOffset, endOffset, QString())) {
-        KeepClipboardAfterRefusedCut();
+QString BoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                    int* endOffset) const {
+    const QString all = box().document()->toRawText();
+    const auto size = static_cast<int>(all.size());
+    offset = std::clamp(offset, 0, size);
+    const std::optional<QTextBoundaryFinder::BoundaryType> finderType = FinderTypeOf(type);
+    // No unit starts at the end of the text.
+    *startOffset = finderType && offset == size ? size : 0;
+    *endOffset = size;
+    if (finderType && offset < size) {
+        QTextBoundaryFinder finder(*finderType, all);
+        finder.setPosition(offset);
+        *startOffset = finder.isAtBoundary() ? static_cast<int>(finder.position())
+                                             : std::max(0, static_cast<int>(finder.toPreviousBoundary()));
+        const qsizetype next = finder.toNextBoundary();
+        *endOffset = next < 0 ? size : static_cast<int>(next);
     }
+    return all.mid(*startOffset, *endOffset - *startOffset);
+}
+
+QString BoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                        int* endOffset) const {
+    textAtOffset(offset, type, startOffset, endOffset);
+    if (*startOffset == 0) {
+        *endOffset = 0;
+        return {};
+    }
+    return textAtOffset(*startOffset - 1, type, startOffset, endOffset);
+}
+
+QString BoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                       int* endOffset) const {
+    textAtOffset(offset, type, startOffset, endOffset);
+    if (*endOffset >= characterCount()) {
+        *startOffset = *endOffset = characterCount();
+        return {};
+    }
+    return textAtOffset(*endOffset, type, startOffset, endOffset);
+}
+
+void BoxAccessible::deleteText(int startOffset, int endOffset) {
+    box().writeFromOutside(startOffset, endOffset, QString(), EntryRoute::Outside);
 }
 
 void BoxAccessible::insertText(int offset, const QString& text) {
-    box().writeFromOutside(offset, offset, text);
+    box().writeFromOutside(offset, offset, text, EntryRoute::Outside);
 }
 
 void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    box().writeFromOutside(startOffset, endOffset, text);
+    box().writeFromOutside(startOffset, endOffset, text, EntryRoute::Outside);
+}
+
+bool BoxAccessible::cut(int startOffset, int endOffset) {
+    return box().cutFromOutside(startOffset, endOffset);
+}
+
+bool BoxAccessible::paste(int offset) {
+    // The clipboard's text may hold a NUL, which ends a paste.
+    return box().writeFromOutside(offset, offset, QGuiApplication::clipboard()->text(), EntryRoute::Pasted);
 }

@@ -6,9 +6,10 @@ class TextBox;
 
 // What an assistive tool (AT-SPI on Linux) sees of a text box and does to it.
 // Qt's own interface writes at the caret where an offset is outside the text;
-// here every write is handed to the box as another program's, with its
-// offsets as given. An AT-SPI insertion's length is cut to its text before
-// Qt reads it (insert_length_guard.h).
+// here every write is handed to the box with its offsets as given: a text or
+// a deletion as another program's write, a paste and a cut as the user's own.
+// On AT-SPI, the calls reach it through a wall that checks and clamps them
+// (bridge_wall.h).
 class BoxAccessible final : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -36,10 +37,24 @@ public:
     [[nodiscard]] int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    // Qt's own forms of these three never return for a word or a line at the
+    // end of the text: a character, word or sentence here is the one that
+    // QTextBoundaryFinder finds, a line or more is the whole text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override;
 
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
+    // Cuts the characters [startOffset, endOffset) to the clipboard. True
+    // when the box let them go.
+    bool cut(int startOffset, int endOffset);
+    // Pastes the clipboard's text at `offset`. True when the box took some.
+    bool paste(int offset);
 
 private:
     [[nodiscard]] TextBox& box() const;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 bool PlatformWatch::open_ = false;
 QByteArray PlatformWatch::programName_;
@@ -78,10 +79,15 @@ void PlatformWatch::watch(QtMsgType type, const QMessageLogContext& context, con
         return;
     }
     if (SaysDisplayLost(text)) {
-        const bool wayland = IsWayland(QGuiApplication::platformName().toUtf8());
-        std::fprintf(stderr, "%s: lost the connection to display %s\n", programName_.constData(),
-                     DisplayOf(wayland).constData());
-        std::_Exit(EXIT_FAILURE);
+        // More than one of Qt's threads may report the loss at once: the
+        // first says it and ends the process while the others wait here.
+        static std::once_flag told;
+        std::call_once(told, [] {
+            const bool wayland = IsWayland(QGuiApplication::platformName().toUtf8());
+            std::fprintf(stderr, "%s: lost the connection to display %s\n", programName_.constData(),
+                         DisplayOf(wayland).constData());
+            std::_Exit(EXIT_FAILURE);
+        });
     }
     previous_(type, context, text);
 }

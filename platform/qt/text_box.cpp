@@ -67,6 +67,13 @@ std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
     return std::nullopt;
 }
 
+// A cut's clipboard gets the units that left the box, each line break as
+// the document has it.
+void CopyToClipboard(const Text& units, const TextEdit& taken) {
+    QString copied = QString::fromStdU16String(units.substr(taken.from, taken.to - taken.from));
+    QGuiApplication::clipboard()->setText(copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 }  // namespace
 
 TextBox::TextBox(std::u16string_view text, BoxAdmission admission, Qt::Alignment alignment, QWidget* parent)
@@ -145,31 +152,46 @@ void TextBox::select(Selection selection) {
     }
 }
 
-bool TextBox::writeFromOutside(int from, int to, const QString& text) {
-    const Text units = this->text();
+std::size_t TextBox::unitAt(const Text& units, int place) const {
     const auto length = static_cast<int>(document()->toRawText().size());
-    // A place outside the document stays outside the text, for Admit to refuse.
-    const auto unitAt = [&](int place) {
-        if (place < 0) {
-            return std::numeric_limits<std::size_t>::max();
-        }
-        return place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
-    };
+    if (place < 0) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
+}
+
+bool TextBox::writeFromOutside(int from, int to, const QString& text, EntryRoute route) {
+    const Text units = this->text();
     const std::optional<TextEdit> edit =
-        admission_(units, EntryRoute::Outside, {unitAt(from), unitAt(to), UnitsOf(DocumentTextOf(text))});
+        admission_(units, route, {unitAt(units, from), unitAt(units, to), UnitsOf(DocumentTextOf(text))});
+    if (edit) {
+        writeHeld(units, *edit);
+    }
+    return edit.has_value();
+}
+
+bool TextBox::cutFromOutside(int from, int to) {
+    const Text units = text();
+    const std::optional<TextEdit> edit =
+        admission_(units, EntryRoute::Deleted, {unitAt(units, from), unitAt(units, to), {}});
     if (!edit) {
         return false;
     }
+    CopyToClipboard(units, *edit);
+    writeHeld(units, *edit);
+    return true;
+}
+
+void TextBox::writeHeld(const Text& units, const TextEdit& edit) {
     {
         const QScopedValueRollback source(source_, Source::Held);
         QTextCursor cursor(document());
-        cursor.setPosition(DocumentPosition(units, edit->from));
-        cursor.setPosition(DocumentPosition(units, edit->to), QTextCursor::KeepAnchor);
-        cursor.insertText(DocumentTextOf(edit->inserted));
+        cursor.setPosition(DocumentPosition(units, edit.from));
+        cursor.setPosition(DocumentPosition(units, edit.to), QTextCursor::KeepAnchor);
+        cursor.insertText(DocumentTextOf(edit.inserted));
     }
     current_ = this->text();
     reportLater();
-    return true;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
@@ -201,6 +223,10 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->replacementLength() != 0) {
+        replaceComposed(*event);
+        return;
+    }
     // What of the committed text fits goes in; the pre-edit text is only
     // shown, never part of the document.
     const QString commit = event->commitString();
@@ -216,6 +242,25 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
     cut.setCommitString(fits, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&cut);
     event->setAccepted(cut.isAccepted());
+}
+
+void TextBox::replaceComposed(QInputMethodEvent& event) {
+    // The range is the input method's, beside the caret (the start of the
+    // selection): put to Admit with the commit, which keeps pairs whole.
+    const Text units = text();
+    const int caret = textCursor().selectionStart();
+    const int from = caret + event.replacementStart();
+    const std::optional<TextEdit> edit =
+        admission_(units, EntryRoute::Composed,
+                   {unitAt(units, from), unitAt(units, from + event.replacementLength()),
+                    UnitsOf(DocumentTextOf(event.commitString()))});
+    if (edit) {
+        apply(*edit);
+    }
+    QInputMethodEvent rest(event.preeditString(), event.attributes());
+    const QScopedValueRollback source(source_, Source::Box);
+    QPlainTextEdit::inputMethodEvent(&rest);
+    event.setAccepted(rest.isAccepted());
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
@@ -310,8 +355,7 @@ void TextBox::deleteBy(Deletion deletion, bool cut) {
         return;
     }
     if (cut) {
-        QString taken = QString::fromStdU16String(units.substr(edit->from, edit->to - edit->from));
-        QGuiApplication::clipboard()->setText(taken.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        CopyToClipboard(units, *edit);
     }
     apply(*edit);
 }

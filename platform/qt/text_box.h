@@ -41,9 +41,12 @@ public:
     [[nodiscard]] Selection selection() const;
     void select(Selection selection);
     // Another program's or an assistive tool's write of the document's
-    // characters [from, to), put to Admit with the place it names; a place
-    // outside the text is refused. True when the box took it.
-    bool writeFromOutside(int from, int to, const QString& text);
+    // characters [from, to), put to Admit by `route` with the place it names;
+    // a place outside the text is refused. True when the box took it.
+    bool writeFromOutside(int from, int to, const QString& text, EntryRoute route);
+    // An assistive tool's cut of the document's characters [from, to): the
+    // user's cut of that range, the clipboard given what left the box.
+    bool cutFromOutside(int from, int to);
 
 signals:
     // After every change of the document's text, by whatever route, with the
@@ -79,8 +82,16 @@ private:
     [[nodiscard]] std::optional<TextEdit> admit(EntryRoute route, Text inserted) const;
     // Carries out an edit that Admit let in.
     void apply(const TextEdit& edit);
+    // An input method's commit that replaces a range of its own instead of
+    // the selection.
+    void replaceComposed(QInputMethodEvent& event);
     // A deletion by a key, or a cut that also copies what it takes.
     void deleteBy(Deletion deletion, bool cut);
+    // The units of the text that a place of the document names; a place
+    // outside the document stays outside the text, for Admit to refuse.
+    [[nodiscard]] std::size_t unitAt(const Text& units, int place) const;
+    // Writes what Admit let in of an outside write, reported once.
+    void writeHeld(const Text& units, const TextEdit& edit);
     // Turns a change that no route announced into what Admit answers for it
     // as another program's write: the whole, cut to fit, or nothing.
     void admitOutsideChange();

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import time
 
+from atspi_bus import wait_until
+
 TITLE = "Color and hex conversion demo"
 DECIMAL_MESSAGE = "Enter a number between 0 and 255."
 HEX_MESSAGE = "Enter a number between 0 and FF."
@@ -34,16 +36,6 @@ def load_atspi():
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi as module
     Atspi = module
-
-
-def wait_until(condition, deadline=DEADLINE):
-    """Polls until condition() gives something true; returns the last value."""
-    end = time.monotonic() + deadline
-    while True:
-        value = condition()
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(0.05)
 
 
 def xdotool(*args):
