@@ -246,12 +246,14 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
 
 void TextBox::replaceComposed(QInputMethodEvent& event) {
     // The range is the input method's, beside the caret (the start of the
-    // selection): put to Admit with the commit, which keeps pairs whole.
+    // selection): put to Admit with the commit, which keeps pairs whole. An
+    // empty commit deletes the range ("delete surrounding text").
     const Text units = text();
     const int caret = textCursor().selectionStart();
     const int from = caret + event.replacementStart();
+    const EntryRoute route = event.commitString().isEmpty() ? EntryRoute::Deleted : EntryRoute::Composed;
     const std::optional<TextEdit> edit =
-        admission_(units, EntryRoute::Composed,
+        admission_(units, route,
                    {unitAt(units, from), unitAt(units, from + event.replacementLength()),
                     UnitsOf(DocumentTextOf(event.commitString()))});
     if (edit) {
