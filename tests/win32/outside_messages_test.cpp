@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,10 +107,11 @@ TEST_F(OutsideMessagesTest, HandlesAndAddressesFromAnotherThreadAreRefused) {
          [](OutsideMessagesTest& test) { SendMessageW(test.Hex(1), EM_SETHANDLE, 0x1234, 0); }, 1, L"B", L"11 B"},
         {"WM_NCDESTROY sent to a box", [](OutsideMessagesTest& test) { SendMessageW(test.Hex(2), WM_NCDESTROY, 0, 0); },
          2, L"12345", L"18 12"},
-        {"WM_NCCREATE with an address sent to the window",
+        {"WM_NCCREATE naming another object sent to the window",
          [](OutsideMessagesTest& test) {
+             static std::array<std::byte, 4096> impostor{};
              CREATESTRUCTW creation{};
-             creation.lpCreateParams = reinterpret_cast<void*>(0x10);
+             creation.lpCreateParams = impostor.data();
              SendMessageW(test.form.Handle(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&creation));
          },
          0, L"C", L"12 C"},
@@ -163,7 +166,8 @@ TEST_F(OutsideMessagesTest, AnotherProgramsQuitIsRefusedAndTheProgramsOwnIsNot) 
 // What the test does inside the open message's own loop, on thread timers.
 struct InOpenMessage {
     static inline HWND message = nullptr;
-    static inline bool shownAfterwards = false;
+    static inline std::wstring titleAfterwards;
+    static inline bool outlivedItsClose = false;
     static BOOL CALLBACK Find(HWND candidate, LPARAM /*unused*/) {
         wchar_t name[16] = {};
         GetClassNameW(candidate, name, 16);
@@ -176,16 +180,18 @@ struct InOpenMessage {
         KillTimer(nullptr, timer);
         EnumThreadWindows(GetCurrentThreadId(), Find, 0);
         PostMessageW(message, WM_NCDESTROY, 0, 0);
-        SetTimer(nullptr, 0, 200, Look);
+        SetTimer(nullptr, 0, 200, Close);
     }
-    static void CALLBACK Look(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    static void CALLBACK Close(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
         KillTimer(nullptr, timer);
-        shownAfterwards = IsWindowVisible(message) != FALSE;
+        titleAfterwards = ControlText(message);
         PostMessageW(message, WM_CLOSE, 0, 0);
-        SetTimer(nullptr, 0, 2000, Destroy);  // should the close not end it
+        SetTimer(nullptr, 0, 1000, Destroy);
     }
+    // Should the close not end it, the test would wait for ever.
     static void CALLBACK Destroy(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
         KillTimer(nullptr, timer);
+        outlivedItsClose = IsWindow(message) != FALSE;
         DestroyWindow(message);
     }
 };
@@ -194,9 +200,10 @@ TEST_F(OutsideMessagesTest, PostedDestructionOfTheOpenMessageIsRefused) {
     form.Show(SW_SHOW);
     SetTimer(nullptr, 0, 100, InOpenMessage::PostDestruction);
     form.Runtime().ShowMessage(u"Enter a number between 0 and 255.");
-    EXPECT_TRUE(InOpenMessage::shownAfterwards) << "the message stays open";
+    EXPECT_EQ(InOpenMessage::titleAfterwards, L"Brenlo") << "the message stays as it was";
+    EXPECT_FALSE(InOpenMessage::outlivedItsClose) << "a close ends it";
     SendText(Decimal(1), L"7");
-    EXPECT_EQ(Rows()[1], L"7 7") << "and after OK the window takes writes";
+    EXPECT_EQ(Rows()[1], L"7 7") << "and the window takes writes again";
 }
 
 }  // namespace
