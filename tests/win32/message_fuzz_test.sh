@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the 64-bit Brenlo.exe under wine64 and lets brenlo_message_fuzz.exe,
+# another process, send it random messages for BRENLO_MESSAGE_FUZZ_SECONDS
+# (60 unless set). It fails on the fuzzer's finding (the window gone or not
+# answering, a box out of its rules), or when Brenlo is not running at the end
+# or does not then end with 0 on a close. BRENLO_MESSAGE_FUZZ_SEED repeats a run.
+# Usage: message_fuzz_test.sh Brenlo.exe brenlo_message_fuzz.exe brenlo_probe.exe work-folder
+set -euo pipefail
+trap 'echo "FAIL stopped at line $LINENO: $BASH_COMMAND"' ERR
+exe=$1
+fuzz_exe=$2
+probe_exe=$3
+work=$4
+seconds=${BRENLO_MESSAGE_FUZZ_SECONDS:-60}
+seed=${BRENLO_MESSAGE_FUZZ_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+
+source "$(dirname "$0")/wine_env.sh" "$work"
+brenlo_pid=""
+stop_all() {
+    [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
+    stop_wine
+}
+trap stop_all EXIT
+source "$(dirname "$0")/checks.sh"
+
+"$wine" "$exe" >"$work/fuzzed-brenlo.log" 2>&1 &
+brenlo_pid=$!
+status=0
+"$wine" "$fuzz_exe" "$seconds" "$seed" | tr -d '\r' || status=$?
+check "another process's random messages for $seconds s find nothing (seed $seed, exit code $status)" \
+    test "$status" -eq 0
+check "Brenlo still runs" kill -0 "$brenlo_pid"
+"$wine" "$probe_exe" close >/dev/null 2>&1 || true
+exit_code=running
+for _ in $(seq 60); do
+    if ! kill -0 "$brenlo_pid" 2>/dev/null; then
+        wait "$brenlo_pid" && exit_code=0 || exit_code=$?
+        brenlo_pid=""
+        break
+    fi
+    sleep 0.5
+done
+check "and a close ends it with 0 ($exit_code)" test "$exit_code" = 0
+end_checks
