@@ -345,7 +345,9 @@ private:
             return described;
         }
         if (units != length || units != copied) {
-            std::snprintf(described, sizeof described, "a box holds a NUL: %zu units, %zu before it", length, units);
+            std::snprintf(described, sizeof described,
+                          "a box's length and text disagree (a NUL, or a dead box): %zu units, %zu read, %zu before a NUL",
+                          length, copied, units);
             return described;
         }
         for (std::size_t i = 0; i < units; ++i) {
