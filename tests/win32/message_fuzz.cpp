@@ -202,23 +202,25 @@ private:
         return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random_);
     }
 
+    struct MessageSearch {
+        HWND owner;
+        HWND found;
+    };
+
+    static BOOL CALLBACK FindMessage(HWND window, LPARAM lParam) {
+        auto* search = reinterpret_cast<MessageSearch*>(lParam);
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (GetWindow(window, GW_OWNER) == search->owner && std::wstring(name) == L"#32770") {
+            search->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     HWND OpenMessage() const {
-        struct Search {
-            HWND owner;
-            HWND found;
-        } search{form_, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM lParam) -> BOOL {
-                auto* found = reinterpret_cast<Search*>(lParam);
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (GetWindow(window, GW_OWNER) == found->owner && std::wstring(name) == L"#32770") {
-                    found->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        MessageSearch search{form_, nullptr};
+        EnumWindows(FindMessage, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
@@ -345,9 +347,10 @@ private:
             return described;
         }
         if (units != length || units != copied) {
-            std::snprintf(described, sizeof described,
-                          "a box's length and text disagree (a NUL, or a dead box): %zu units, %zu read, %zu before a NUL",
-                          length, copied, units);
+            std::snprintf(
+                described, sizeof described,
+                "a box's length and text disagree (a NUL, or a dead box): %zu units, %zu read, %zu before a NUL",
+                length, copied, units);
             return described;
         }
         for (std::size_t i = 0; i < units; ++i) {

@@ -36,14 +36,15 @@ bool RunQueue() {
     return quit;
 }
 
+DWORD WINAPI Run(void* call) {
+    (*static_cast<const std::function<void()>*>(call))();
+    return 0;
+}
+
 // Runs `send` on a thread of its own, as another program's messages arrive,
 // while this thread answers them; for at most five seconds.
 void FromAnotherThread(const std::function<void()>& send) {
-    const auto run = [](void* call) -> DWORD {
-        (*static_cast<const std::function<void()>*>(call))();
-        return 0;
-    };
-    HANDLE thread = CreateThread(nullptr, 0, run, const_cast<std::function<void()>*>(&send), 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, Run, const_cast<std::function<void()>*>(&send), 0, nullptr);
     ASSERT_NE(thread, nullptr);
     const DWORD end = GetTickCount() + 5000;
     while (MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 && GetTickCount() < end) {
