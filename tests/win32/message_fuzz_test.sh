@@ -15,30 +15,21 @@ seconds=${BRENLO_MESSAGE_FUZZ_SECONDS:-60}
 seed=${BRENLO_MESSAGE_FUZZ_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 
 source "$(dirname "$0")/wine_env.sh" "$work"
-brenlo_pid=""
-stop_all() {
-    [[ -z $brenlo_pid ]] || kill "$brenlo_pid" 2>/dev/null || true
-    stop_wine
-}
-trap stop_all EXIT
 source "$(dirname "$0")/checks.sh"
 
 "$wine" "$exe" >"$work/fuzzed-brenlo.log" 2>&1 &
 brenlo_pid=$!
+trap 'kill "$brenlo_pid" 2>/dev/null || true; stop_wine' EXIT
 status=0
 "$wine" "$fuzz_exe" "$seconds" "$seed" | tr -d '\r' || status=$?
 check "another process's random messages for $seconds s find nothing (seed $seed, exit code $status)" \
     test "$status" -eq 0
 check "Brenlo still runs" kill -0 "$brenlo_pid"
 "$wine" "$probe_exe" close >/dev/null 2>&1 || true
-exit_code=running
-for _ in $(seq 60); do
-    if ! kill -0 "$brenlo_pid" 2>/dev/null; then
-        wait "$brenlo_pid" && exit_code=0 || exit_code=$?
-        brenlo_pid=""
-        break
-    fi
-    sleep 0.5
-done
+# A program that does not end within 30 s is killed, which fails the check.
+(sleep 30 && kill "$brenlo_pid" 2>/dev/null) &
+watchdog=$!
+wait "$brenlo_pid" && exit_code=0 || exit_code=$?
+kill "$watchdog" 2>/dev/null || true
 check "and a close ends it with 0 ($exit_code)" test "$exit_code" = 0
 end_checks

@@ -4,6 +4,7 @@
 #include "brenlo.h"
 #include "brenlo_form.h"
 #include "brenlo_window.h"
+#include "form_children.h"
 #include "win32_window.h"
 #include "window_description.h"
 
@@ -65,16 +66,8 @@ public:
         RunQueue();  // what a window closed before left, such as its WM_QUIT
     }
 
-    // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
-    [[nodiscard]] HWND Child(int position) const {
-        HWND child = GetWindow(form.Handle(), GW_CHILD);
-        for (int i = 0; i < position && child != nullptr; ++i) {
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        return child;
-    }
-    [[nodiscard]] HWND Decimal(int row) const { return Child(6 + row); }
-    [[nodiscard]] HWND Hex(int row) const { return Child(9 + row); }
+    [[nodiscard]] HWND Decimal(int row) const { return DecimalBox(form.Handle(), row); }
+    [[nodiscard]] HWND Hex(int row) const { return HexBox(form.Handle(), row); }
     // Each row's decimal and hex, as the controls show them.
     [[nodiscard]] std::vector<std::wstring> Rows() const {
         std::vector<std::wstring> rows;
