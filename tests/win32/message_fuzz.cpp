@@ -5,7 +5,7 @@
 // a NUL. Now and then it opens a message with an out-of-range write and
 // closes it, so that the message gets its share.
 // Usage: brenlo_message_fuzz SECONDS SEED
-// Exit code 0: nothing found; 1: a finding, with the last messages sent; 2:
+// Then it closes the window. Exit code 0: nothing found; 1: a finding, with the last messages sent; 2:
 // no window to fuzz.
 #include <windows.h>
 
@@ -401,6 +401,9 @@ int wmain(int argc, wchar_t** argv) {
     static Fuzzer fuzzer(form, seed);  // static: its buffers are too large for the stack
     const std::string finding = fuzzer.Run(seconds);
     if (finding.empty()) {
+        // Sent, not posted: thousands of posted messages may still wait in the
+        // queue, and a destroyed window's are dropped.
+        SendMessageTimeoutW(form, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 30000, nullptr);
         return 0;
     }
     std::printf("FOUND: %s\n", finding.c_str());
