@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one Windows installer from app/windows/brenlo.wxs with wixl.
-# Usage: build_msi.sh SOURCE_DIR STAGE_DIR ARCH VERSION PRODUCT_CODE UPGRADE_CODE EXE ICON OUT_MSI
+# Usage: build_msi.sh SOURCE_DIR STAGE_DIR ARCH VERSION PRODUCT_CODE UPGRADE_CODE FILE_VERSION EXE ICON OUT_MSI
+# FILE_VERSION is the version record's, which the installer compares for Brenlo.exe.
 # wixl alone gives different bytes each time: it stamps the summary with the
 # clock and a random package code, and the cabinet with the files' dates. So the
 # inputs are staged with the date SOURCE_DATE_EPOCH (the last commit's when
@@ -14,9 +15,10 @@ arch=$3
 version=$4
 product_code=$5
 upgrade_code=$6
-exe=$7
-icon=$8
-out=$9
+file_version=$7
+exe=$8
+icon=$9
+out=${10}
 
 : "${SOURCE_DATE_EPOCH:=$(git -C "$source_dir" log -1 --format=%ct)}"
 clock=$(TZ=UTC date --date="@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
@@ -43,6 +45,15 @@ set_summary() {
 (cd "$stage" && at_build_date wixl --arch "$arch" -D Arch="$arch" -D Version="$version" \
     -D ProductCode="$product_code" -D UpgradeCode="$upgrade_code" -o "$out" brenlo.wxs) \
     2> >(grep -v 'builder.vala:[0-9]*: unimplemented$' >&2)
+# What wixl cannot write. Brenlo.exe's version, so that the installer compares
+# versions, not hashes, for it. The upgrade row includes the same version, so
+# that the other architecture's package of this version replaces it; the
+# package's own product code is never its related product.
+at_build_date msibuild "$out" -q "UPDATE File SET Version = '$file_version', Language = '1033' WHERE File = 'BrenloExe'" \
+    -q "DELETE FROM MsiFileHash WHERE File_ = 'BrenloExe'" \
+    -q "DELETE FROM Upgrade WHERE ActionProperty = 'WIX_UPGRADE_DETECTED'" \
+    -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty)
+        VALUES ('{$upgrade_code}', '$version', 513, 'WIX_UPGRADE_DETECTED')"
 set_summary '{00000000-0000-0000-0000-000000000000}'
 package_code=$(python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
     "$upgrade_code" "package $(sha256sum "$out" | cut -d' ' -f1)")

@@ -53,7 +53,8 @@ int RunEventLoop(Win32Window& form) {
     if (got < 0) {
         ThrowLastError("GetMessageW");
     }
-    return static_cast<int>(message.wParam);
+    // The window's own code, not the WM_QUIT's: the gate lets only the program's own through.
+    return form.ExitCode();
 }
 
 }  // namespace

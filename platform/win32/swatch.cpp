@@ -1,6 +1,7 @@
 #include "swatch.h"
 
 #include "accessible_control.h"
+#include "message_gate.h"
 #include "spoken_colour.h"
 #include "win32_calls.h"
 #include "window_table.h"
@@ -15,6 +16,9 @@ COLORREF ColourOf(HWND swatch) {
 }
 
 LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> refused = MessageGate::Refusal(WindowKind::Swatch, message, wParam)) {
+        return *refused;
+    }
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -43,6 +47,7 @@ LRESULT CALLBACK SwatchProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_NCDESTROY:
         RemoveAccessibleText(hwnd);
         colours.Remove(hwnd);
+        MessageGate::Withdraw(hwnd);
         break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "text_box.h"
 
 #include "accessible_control.h"
+#include "message_gate.h"
 #include "win32_calls.h"
 #include "window_table.h"
 
@@ -46,6 +47,7 @@ TextBox::TextBox(HWND edit, BoxAdmission admission, int maxLength, std::function
       history_(WindowText(edit), BoxHistory::kToggle),
       announced_(WindowText(edit)) {
     boxes.Add(hwnd_, this);
+    MessageGate::Enrol(hwnd_, WindowKind::Box);
     original_ = reinterpret_cast<WNDPROC>(
         Checked(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)), "SetWindowLongPtrW"));
 }
@@ -55,6 +57,7 @@ TextBox::~TextBox() {
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     }
     boxes.Remove(hwnd_);
+    MessageGate::Withdraw(hwnd_);
 }
 
 void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
@@ -69,6 +72,9 @@ void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, 
 }
 
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> refused = MessageGate::Refusal(WindowKind::Box, message, wParam)) {
+        return *refused;
+    }
     TextBox* const* self = boxes.Find(hwnd);
     if (self == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -78,6 +84,7 @@ LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
         const auto original = (*self)->original_;
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         boxes.Remove(hwnd);
+        MessageGate::Withdraw(hwnd);
         return CallWindowProcW(original, hwnd, message, wParam, lParam);
     }
     return (*self)->HandleMessage(message, wParam, lParam);

@@ -2,6 +2,9 @@
 
 #include "accessible_control.h"
 #include "font_fitting.h"
+#include "gated_control.h"
+#include "message_box_gate.h"
+#include "message_gate.h"
 #include "runtime_error.h"
 #include "swatch.h"
 #include "text_box.h"
@@ -170,7 +173,10 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
                                         hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr),
                         "CreateWindowExW");
     if (control.kind == ControlClass::PictureBox) {
+        MessageGate::Enrol(hwnd, WindowKind::Swatch);
         SetSwatchColour(hwnd, control.backColour.value_or(GetSysColor(COLOR_BTNFACE)));
+    } else if (control.kind == ControlClass::Label) {
+        GateControl(hwnd, WindowKind::Label);
     }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
@@ -305,8 +311,13 @@ void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
     if (hwnd_ == nullptr) {
         return;
     }
-    const int shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
-    const DWORD error = GetLastError();
+    int shown = 0;
+    DWORD error = 0;
+    {
+        const MessageBoxGate gate(hwnd_);
+        shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
+        error = GetLastError();
+    }
     // A message whose window went away while it was open, its own or the
     // main window, ended as OK ends it: that is not an error.
     if (shown == 0 && error != ERROR_INVALID_WINDOW_HANDLE && hwnd_ != nullptr && IsWindow(hwnd_)) {
@@ -376,10 +387,14 @@ void Win32Window::DensityChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> refused = MessageGate::Refusal(WindowKind::Form, message, wParam)) {
+        return *refused;
+    }
     if (message == WM_NCCREATE) {
         auto* created = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         created->hwnd_ = hwnd;
         forms.Add(hwnd, created);
+        MessageGate::Enrol(hwnd, WindowKind::Form);
     }
     Win32Window* const* found = forms.Find(hwnd);
     if (found == nullptr) {
@@ -430,11 +445,12 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DESTROY:
-        PostQuitMessage(exitCode_);
+        MessageGate::Quit(exitCode_);
         return 0;
     case WM_NCDESTROY: {
         const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);
         forms.Remove(hwnd_);
+        MessageGate::Withdraw(hwnd_);
         hwnd_ = nullptr;
         return result;
     }

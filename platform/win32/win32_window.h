@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form_runtime.h"
+#include "message_gate.h"
 #include "native_controls.h"
 #include "types.h"
 
@@ -76,6 +77,7 @@ private:
     Control& At(std::size_t place) { return controls_[indexOfPlace_[place]]; }
     void RestoreFocus();
 
+    MessageGate gate_;  // before any window is made
     const FormDescription& description_;
     FormRuntime runtime_;
     HWND hwnd_ = nullptr;

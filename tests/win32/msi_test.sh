@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs, runs, upgrades and removes the x64 installer under wine64's
 # msiexec, in a wine prefix of its own copied fresh for each run.
-# Usage: msi_test.sh Brenlo.msi older.msi newer.msi Brenlo.exe brenlo_probe.exe brenlo.ico work-folder
+# Usage: msi_test.sh Brenlo.msi older.msi newer.msi other-arch.msi Brenlo.exe brenlo_probe.exe brenlo.ico work-folder
 # older.msi is a lower version with other bytes in its Brenlo.exe, newer.msi a
-# higher one. BRENLO_SCREENSHOT, when set, names the file where the picture of
+# higher one, other-arch.msi the x86 package of this version (with the older
+# bytes; it is only installed). BRENLO_SCREENSHOT, when set, names the file where the picture of
 # the program started from its shortcut is kept.
 set -euo pipefail
 trap 'echo "FAIL stopped at line $LINENO: $BASH_COMMAND"' ERR
 package=$(realpath "$1")
 older=$(realpath "$2")
 newer=$(realpath "$3")
-bare_exe=$(realpath "$4")
-probe_exe=$(realpath "$5")
-icon=$(realpath "$6")
-work=$(realpath -m "$7")
+other_arch=$(realpath "$4")
+bare_exe=$(realpath "$5")
+probe_exe=$(realpath "$6")
+icon=$(realpath "$7")
+work=$(realpath -m "$8")
 
 source "$(dirname "$0")/wine_env.sh" "$work"
 read_lnk() { python3 "$(dirname "$0")/read_lnk.py" "$1"; }
@@ -50,7 +52,10 @@ print(h[7::-1] + h[11:7:-1] + h[15:11:-1] + "".join(h[i + 1] + h[i] for i in ran
 
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/Brenlo"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+x86_folder="$drive_c/Program Files (x86)/Brenlo"
+chosen_folder="$drive_c/Apps/My Brenlo"
+uninstall_key_path='Software\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_key="HKLM\\$uninstall_key_path"
 shell_folder() {
     "$wine" reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders" /v "$2" |
         tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p" | sed 's/^C://; s/\\/\//g'
@@ -70,15 +75,22 @@ timed() {
 }
 msiexec() { "$wine" msiexec "$@" /qn; }
 
-# Every uninstall entry named Brenlo, as "key|Publisher|DisplayVersion".
+# Every uninstall entry named Brenlo, as "key|Publisher|DisplayVersion", in
+# either registry view: an x86 package's is in the 32-bit one.
 entries() {
-    "$wine" reg query "$uninstall_key" /s | tr -d '\r' | awk '
+    { "$wine" reg query "$uninstall_key" /s /reg:64; "$wine" reg query "$uninstall_key" /s /reg:32 || true; } |
+        tr -d '\r' | sed 's/\\Wow6432Node\\/\\/I' | awk '
         /^HKEY/ { if (name == "Brenlo") print key "|" publisher "|" version
                   key = $0; name = publisher = version = "" }
         { value = $0; sub(/^ *[A-Za-z]+ +REG_[A-Z_]+ */, "", value) }
         /^ *DisplayName / { name = value } /^ *Publisher / { publisher = value }
         /^ *DisplayVersion / { version = value }
         END { if (name == "Brenlo") print key "|" publisher "|" version }'
+}
+# A value of this package's uninstall entry.
+entry_value() {
+    "$wine" reg query "$uninstall_key\\$product_code" /v "$1" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p" || true
 }
 # Apps & features shows an installer's product with the icon that the
 # product's own key names.
@@ -96,7 +108,10 @@ traces() {
     codes="$product_code|$(squished "$product_code")|$upgrade_code|$(squished "$upgrade_code")"
     codes+="|$(property "$newer" ProductCode | tr -d '{}')|$(squished "$(property "$newer" ProductCode)")"
     codes+="|$(property "$older" ProductCode | tr -d '{}')|$(squished "$(property "$older" ProductCode)")"
-    [[ ! -e $folder ]] || echo "folder $folder"
+    codes+="|$(property "$other_arch" ProductCode | tr -d '{}')|$(squished "$(property "$other_arch" ProductCode)")"
+    for each in "$folder" "$x86_folder" "$chosen_folder"; do
+        [[ ! -e $each ]] || echo "folder $each"
+    done
     shortcuts
     entries
     for key in HKLM HKCU; do
@@ -171,6 +186,10 @@ check "publisher Brenlo Project ($publisher)" test "$publisher" = "Brenlo Projec
 check "version $version ($shown_version)" test "$shown_version" = "$version"
 entry_icon=$(product_icon)
 check "with the icon group's icon ($entry_icon)" cmp -s "$(unix_path "$entry_icon")" "$icon"
+location=$(entry_value InstallLocation)
+check "its InstallLocation is the install folder ($location)" test "$location" = 'C:\Program Files\Brenlo\'
+check "it links to the project" test "$(entry_value URLInfoAbout)" = https://brenlo.org/ -a \
+    "$(entry_value HelpLink)" = https://brenlo.org/help/
 
 echo "== the program from its shortcut, beside the bare exe"
 "$wine" start /unix "$bare_exe" >/dev/null 2>&1
@@ -209,17 +228,43 @@ check "the uninstall ends with 0 ($status) in $seconds s" test "$status" -eq 0
 left=$(traces)
 check "it leaves no file, shortcut, entry or key${left:+: $left}" test -z "$left"
 
-echo "== upgrade from $(property "$older" ProductVersion)"
-msiexec /i "$older" /l*v older.log && status=0 || status=$?
-check "the older version installs ($status)" test "$status" -eq 0
-check "with its own Brenlo.exe" cmp -s "$folder/Brenlo.exe" <(msiextract -C older-files "$older" >/dev/null && cat older-files/Brenlo/Brenlo.exe)
+echo "== the x86 package of the same version over this one, and back"
+other_code=$(property "$other_arch" ProductCode)
+msiexec /i "$package" /l*v x64.log && status=0 || status=$?
+check "this package installs ($status)" test "$status" -eq 0
+msiexec /i "$other_arch" /l*v x86.log && status=0 || status=$?
+check "the x86 package of $version installs over it ($status)" test "$status" -eq 0
+mapfile -t found < <(entries)
+check "and replaces it: one uninstall entry (${#found[@]}), the x86 package's" \
+    test "${#found[@]}" -eq 1 -a "$(cut -d'|' -f1 <<<"${found[0]:-}")" = "HKEY_LOCAL_MACHINE\\$uninstall_key_path\\$other_code"
+check "Program Files\\Brenlo is gone, Program Files (x86)\\Brenlo holds its Brenlo.exe" \
+    test ! -e "$folder" -a -f "$x86_folder/Brenlo.exe"
+check "one shortcut" test "$(shortcuts | wc -l)" -eq 1
+msiexec /i "$package" /l*v x64-again.log && status=0 || status=$?
+mapfile -t found < <(entries)
+check "this package replaces it again ($status): one entry, this package's" \
+    test "$status" -eq 0 -a "${#found[@]}" -eq 1 -a "$(cut -d'|' -f1 <<<"${found[0]:-}")" = "$key"
+check "Program Files (x86)\\Brenlo is gone" test ! -e "$x86_folder"
+msiexec /x "$package" && status=0 || status=$?
+left=$(traces)
+check "removing it leaves nothing${left:+: $left}" test "$status" -eq 0 -a -z "$left"
+
+echo "== upgrade from $(property "$older" ProductVersion), installed in a folder of the user's"
+msiexec /i "$older" INSTALLFOLDER='C:\Apps\My Brenlo' /l*v older.log && status=0 || status=$?
+check "the older version installs in C:\\Apps\\My Brenlo ($status)" test "$status" -eq 0
+check "with its own Brenlo.exe" cmp -s "$chosen_folder/Brenlo.exe" <(msiextract -C older-files "$older" >/dev/null && cat older-files/Brenlo/Brenlo.exe)
 timed msiexec /i "$package" /l*v upgrade.log
 upgrade_seconds=$seconds
 check "the upgrade ends with 0 ($status) in $seconds s" test "$status" -eq 0
 mapfile -t found < <(entries)
 check "one uninstall entry (${#found[@]}), of version $version" test "${#found[@]}" -eq 1 -a "$(cut -d'|' -f3 <<<"${found[0]:-}")" = "$version"
-check "the new Brenlo.exe" cmp -s "$folder/Brenlo.exe" "$bare_exe"
-check "one shortcut" test "$(shortcuts | wc -l)" -eq 1
+check "the new Brenlo.exe, in the folder the user chose" cmp -s "$chosen_folder/Brenlo.exe" "$bare_exe"
+check "and nothing in Program Files" test ! -e "$folder"
+location=$(entry_value InstallLocation)
+check "the entry's InstallLocation says so ($location)" test "$location" = 'C:\Apps\My Brenlo\'
+mapfile -t links < <(shortcuts)
+check "one shortcut, to the exe there" test "${#links[@]}" -eq 1 -a \
+    "$(read_lnk "${links[0]:-/dev/null}" 2>/dev/null | sed -n 's/^target //p')" = 'C:\Apps\My Brenlo\Brenlo.exe'
 
 echo "== downgrade from $(property "$newer" ProductVersion)"
 msiexec /i "$newer" /l*v newer.log && status=0 || status=$?

@@ -261,6 +261,8 @@ bool SendDpiChanged(HWND form, int newDotsPerInch, const std::wstring& address) 
     if (written) {
         SendMessageTimeoutW(form, WM_DPICHANGED, MAKEWPARAM(newDotsPerInch, newDotsPerInch),
                             reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 2000, nullptr);
+        // The window answers before it acts: the place must stay while it reads it.
+        Sleep(500);
     }
     if (remote != nullptr) {
         VirtualFreeEx(process, remote, 0, MEM_RELEASE);

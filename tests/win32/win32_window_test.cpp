@@ -4,6 +4,7 @@
 #include "brenlo.h"
 #include "brenlo_form.h"
 #include "brenlo_window.h"
+#include "form_children.h"
 #include "runtime_error.h"
 #include "window_description.h"
 #include "window_driver.h"
@@ -105,16 +106,9 @@ protected:
         return {client.right, client.bottom};
     }
 
-    // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
-    [[nodiscard]] HWND Child(int position) const {
-        HWND child = GetWindow(form.Handle(), GW_CHILD);
-        for (int i = 0; i < position && child != nullptr; ++i) {
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        return child;
-    }
-    [[nodiscard]] HWND Decimal(int row) const { return Child(6 + row); }
-    [[nodiscard]] HWND Hex(int row) const { return Child(9 + row); }
+    [[nodiscard]] HWND Child(int position) const { return ChildAt(form.Handle(), position); }
+    [[nodiscard]] HWND Decimal(int row) const { return DecimalBox(form.Handle(), row); }
+    [[nodiscard]] HWND Hex(int row) const { return HexBox(form.Handle(), row); }
 
     // What the keyboard would deliver to the focused box.
     static void Type(HWND box, const std::u16string& keys) {
