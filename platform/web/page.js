@@ -527,6 +527,15 @@ var brenloPage = (function () {
   };
 })();
 
+// The page began to compile the WebAssembly while it painted the window
+// (brenloWasm, in shell.html); whatever failed on the way ends the start.
+Module['instantiateWasm'] = function (imports, receive) {
+  brenloWasm.then(function (module) {
+    return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+  }).catch(abort);
+  return {};
+};
+
 Module['onAbort'] = function (what) {
   brenloPage.fail(what);
 };
