@@ -165,8 +165,8 @@ std::string Control(const ControlDescription& entry, std::size_t control, std::p
         break;
     }
     if (const Text description = DescriptionOf(entry); !description.empty()) {
-        markup += "<span class=\"unseen\" id=\"description-" + place + "\">" + EscapedForPage(description) +
-                  "</span>\n";
+        markup +=
+            "<span class=\"unseen\" id=\"description-" + place + "\">" + EscapedForPage(description) + "</span>\n";
     }
     return markup;
 }

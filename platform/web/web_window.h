@@ -124,9 +124,9 @@ private:
     FormRuntime runtime_;
     std::vector<PageChange> changes_;
     bool countingChanges_ = true;
-    std::vector<std::optional<BoxState>> boxes_;  // by place in the description
+    std::vector<std::optional<BoxState>> boxes_;     // by place in the description
     std::vector<std::u16string_view> descriptions_;  // the accessible ones, by place
-    std::vector<std::size_t> tabStops_;           // the run time's tab order, without the labels
+    std::vector<std::size_t> tabStops_;              // the run time's tab order, without the labels
     std::optional<std::size_t> focus_;
     std::unique_ptr<FormCode> formCode_;
 };
