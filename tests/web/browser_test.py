@@ -514,7 +514,8 @@ class BeforeTheProgramRuns(BrowserCase):
         super().setUpClass()
         with open(HTML, encoding="utf-8") as page:
             markup = re.sub(r"<template.*?</template>", "", page.read(), flags=re.S)
-        markup = re.sub(r"<script>\s*requestAnimationFrame.*?</script>", "", markup, flags=re.S)
+        # The script that starts the program after the first frame.
+        markup = re.sub(r"<script>(?:(?!</script>).)*?requestAnimationFrame.*?</script>", "", markup, flags=re.S)
         assert "<template" not in markup and "requestAnimationFrame" not in markup
         cls.folder = tempfile.mkdtemp(prefix="brenlo-window-")
         cls.markup = os.path.join(cls.folder, "window.html")
