@@ -527,8 +527,8 @@ var brenloPage = (function () {
   };
 })();
 
-// The page began to compile the WebAssembly while it painted the window
-// (brenloWasm, in shell.html); whatever failed on the way ends the start.
+// The page began to inflate and compile the WebAssembly as it put this script
+// in (brenloWasm, in shell.html); whatever failed on the way ends the start.
 Module['instantiateWasm'] = function (imports, receive) {
   brenloWasm.then(function (module) {
     return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
