@@ -104,7 +104,7 @@ TEST(PageMarkup, EachControlStandsInPixelsWithItsPlaceTextAndNames) {
     EXPECT_NE(label.find("font-family:'A b &lt;c&gt;', 'Liberation Sans'"), std::string::npos) << label;
     EXPECT_NE(
         label.find(
-            "font-size:calc(18px*var(--s));font-weight:700;font-style:normal;text-decoration:underline line-through\""),
+            "font-size:calc(18px*var(--f));font-weight:700;font-style:normal;text-decoration:underline line-through\""),
         std::string::npos)
         << label;
     EXPECT_NE(label.find(">R&amp;D</div>"), std::string::npos) << label;

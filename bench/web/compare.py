@@ -118,10 +118,10 @@ def main():
     print("load to a window that takes input (median of %d): Brenlo.html %.1f ms, bare page %.1f ms: %.2f times"
           " (goal: at most 1.3)" % (LOADS, ready_b, ready_0, ready_b / ready_0))
     print("load to Brenlo's program ready, the held edits handed over (median of %d): %.1f ms, %.2f times the bare"
-          " page's window that takes input" % (LOADS, started_b, started_b / ready_0))
+          " page's window that takes input (goal: at most 2.0)" % (LOADS, started_b, started_b / ready_0))
     print("keystrokes to swatch repaint (median of %d runs of %d keys): Brenlo.html %.0f/s, bare text area %.0f/s:"
           " %.2f of the bare rate (goal: at least 0.8)" % (ROUNDS, KEYS, rate_b, rate_0, rate_b / rate_0))
-    print("Brenlo.html: %d bytes, %.1f KiB (aim: under 200 KiB)" % (size, size / 1024))
+    print("Brenlo.html: %d bytes, %.1f KiB (goal: at most 160 KiB)" % (size, size / 1024))
 
 
 if __name__ == "__main__":

@@ -19,7 +19,10 @@ void brenlo_dom_replace(int control, int from, int to, const char16_t* text, std
 // Writes the selection's start, end and whether it runs backwards.
 void brenlo_dom_selection(int control, int* startEndBackward);
 void brenlo_dom_select(int control, int start, int end, int backward);
-void brenlo_dom_paint(int control, int red, int green, int blue, const char16_t* spoken, std::size_t length);
+// `spoken`: the colour in words, for the live region; `described`: the
+// swatch's accessible description with it.
+void brenlo_dom_paint(int control, int red, int green, int blue, const char16_t* spoken, std::size_t length,
+                      const char16_t* described, std::size_t describedLength);
 void brenlo_dom_focus(int control);
 // Modal: returns once the message is closed (Asyncify suspends the caller).
 void brenlo_dom_message(const char16_t* title, std::size_t titleLength, const char16_t* text, std::size_t length);

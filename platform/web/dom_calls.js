@@ -27,8 +27,9 @@ mergeInto(LibraryManager.library, {
   brenlo_dom_select: function (control, start, end, backward) {
     brenloPage.select(control, start, end, backward);
   },
-  brenlo_dom_paint: function (control, red, green, blue, spoken, length) {
-    brenloPage.paint(control, red, green, blue, brenloPage.textAt(spoken, length));
+  brenlo_dom_paint: function (control, red, green, blue, spoken, length, described, describedLength) {
+    brenloPage.paint(control, red, green, blue, brenloPage.textAt(spoken, length),
+                     brenloPage.textAt(described, describedLength));
   },
   brenlo_dom_focus: function (control) {
     brenloPage.focus(control);

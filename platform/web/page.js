@@ -17,6 +17,7 @@ var brenloPage = (function () {
   var elements = [];
   var busy = false;
   var idle = [];  // to run once no event is being handled
+  var started = false;  // the program is ready
   var stopped = false;
   var windowElement, client, colourNews, messageLayer;
 
@@ -26,6 +27,90 @@ var brenloPage = (function () {
       text += String.fromCharCode(HEAPU16[at]);
     }
     return text;
+  }
+
+  function isHigh(unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+  }
+
+  function isHalf(unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+  }
+
+  // Only a text's first units can go into a box with a limit, so a long text
+  // is cut before it is copied into the program's memory: after `bound`
+  // units, never inside a pair or a CR LF. A run of halves that make no pair
+  // counts for nothing and is kept as its first half, so what follows it is
+  // still seen, as is a NUL before the cut.
+  function bounded(text, bound) {
+    if (!(bound > 0) || text.length <= bound) {
+      return text;
+    }
+    var kept = [], from = 0, counted = 0, at = 0;
+    while (at < text.length && counted < bound) {
+      var unit = text.charCodeAt(at), next = text.charCodeAt(at + 1);
+      if ((isHigh(unit) && next >= 0xDC00 && next <= 0xDFFF) || (unit === 13 && next === 10)) {
+        at += 2;
+        counted += 2;
+      } else if (isHalf(unit)) {
+        var run = at + 1;
+        while (run < text.length && isHalf(text.charCodeAt(run)) &&
+               !(isHigh(text.charCodeAt(run)) && (text.charCodeAt(run + 1) & 0xFC00) === 0xDC00)) {
+          ++run;
+        }
+        kept.push(text.slice(from, at + 1));
+        from = at = run;
+      } else {
+        ++at;
+        ++counted;
+      }
+    }
+    kept.push(text.slice(from, at));
+    return kept.join('');
+  }
+
+  // What the program is handed of a box's text. One far longer than the box
+  // takes (another program's write, an input method's commit) goes with its
+  // middle bounded; until the box changes again, the page's places after it
+  // shift by what was left out.
+  var views = [];
+
+  function viewOf(control) {
+    var value = elements[control].value;
+    var view = views[control];
+    if (view && view.value === value) {
+      return view.text;
+    }
+    var bound = ask('brenlo_text_bound', [control]);
+    if (!(bound > 0) || value.length <= 3 * bound) {
+      views[control] = null;
+      return value;
+    }
+    var head = unsplit(value, bound), tail = unsplit(value, value.length - bound);
+    var middle = bounded(value.slice(head, tail), bound);
+    views[control] = {value: value, text: value.slice(0, head) + middle + value.slice(tail), end: head + middle.length,
+                      shift: tail - head - middle.length};
+    return views[control].text;
+  }
+
+  // `at`, or one further where it would split a pair or a CR LF.
+  function unsplit(text, at) {
+    var before = text.charCodeAt(at - 1), after = text.charCodeAt(at);
+    return (isHigh(before) && (after & 0xFC00) === 0xDC00) || (before === 13 && after === 10) ? at + 1 : at;
+  }
+
+  // A place in the program's view of a box, to the element's, and back.
+  function toPage(control, place) {
+    var view = views[control];
+    return view && view.value === elements[control].value && place >= view.end ? place + view.shift : place;
+  }
+
+  function toView(control, place) {
+    var view = views[control];
+    if (!view || view.value !== elements[control].value || place < view.end) {
+      return place;
+    }
+    return Math.max(view.end, place - view.shift);
   }
 
   function copyIn(text) {
@@ -60,6 +145,9 @@ var brenloPage = (function () {
   // A question the program answers at once, even while a message waits:
   // the export is called directly, as ccall would hand back a promise then.
   function ask(name, args) {
+    if (stopped) {
+      return LET_BROWSER;
+    }
     return withArguments(args, function (values, release) {
       try {
         return Module['_' + name].apply(null, values);
@@ -108,6 +196,7 @@ var brenloPage = (function () {
   // True if the browser is to carry the edit out itself.
   function beforeInput(control, inputType, data) {
     var route = ask('brenlo_before_input', [control, inputType]);
+    data = bounded(data, control >= 0 ? ask('brenlo_text_bound', [control]) : 0);
     if (route === LET_BROWSER) {
       // A deletion that deletes nothing brings no input event: its route
       // ends with the task that announced it.
@@ -246,20 +335,42 @@ var brenloPage = (function () {
     new MutationObserver(function () {
       ask('brenlo_read_only', [controlOf(element), element.readOnly ? 1 : 0]);
     }).observe(element, {attributes: true, attributeFilter: ['readonly']});
-    // Text neither drags out of a box nor drops into one.
+    // Text neither drags out of a box nor drops into one: the drop is
+    // refused, so its source keeps the text it would lose to a move.
     element.addEventListener('dragstart', refuse);
-    element.addEventListener('dragover', refuse);
+    element.addEventListener('dragenter', refuseDrop);
+    element.addEventListener('dragover', refuseDrop);
     element.addEventListener('drop', refuse);
   }
 
+  function refuseDrop(event) {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'none';
+  }
+
   function fail(error) {
+    if (!started) {
+      // The program never started (no WebAssembly, its compilation refused): the page says so.
+      stop();
+      brenloHold.cannotRun();
+      return;
+    }
     var report = error && error.message ? error.message : String(error);
     end(1, 'Brenlo stopped: ' + report);
   }
 
-  function end(exitCode, why) {
+  function stop() {
     stopped = true;
     busy = false;
+    document.removeEventListener('keydown', onKeyDown);
+  }
+
+  // One notice, whatever ends the program and however often.
+  function end(exitCode, why) {
+    if (stopped) {
+      return;
+    }
+    stop();
     if (messageLayer) {
       messageLayer.remove();
       messageLayer = null;
@@ -304,30 +415,36 @@ var brenloPage = (function () {
 
     // The window is busy until what the page held has been handed over.
     ready: function () {
+      started = true;
       brenloHold.changes = function () { return ask('brenlo_change_count', []); };
       setTimeout(handOverHeld, 0);
     },
 
-    text: function (control) {
-      return elements[control].value;
-    },
+    text: viewOf,
 
     replace: function (control, from, to, text) {
-      elements[control].setRangeText(text, from, to, 'preserve');
+      elements[control].setRangeText(text, toPage(control, from), toPage(control, to), 'preserve');
     },
 
     selection: function (control) {
       var element = elements[control];
-      return [element.selectionStart, element.selectionEnd, element.selectionDirection === 'backward' ? 1 : 0];
+      return [toView(control, element.selectionStart), toView(control, element.selectionEnd),
+              element.selectionDirection === 'backward' ? 1 : 0];
     },
 
     select: function (control, start, end, backward) {
-      elements[control].setSelectionRange(start, end, backward ? 'backward' : 'forward');
+      elements[control].setSelectionRange(toPage(control, start), toPage(control, end), backward ? 'backward' : 'forward');
     },
 
-    paint: function (control, red, green, blue, spoken) {
-      elements[control].style.backgroundColor = 'rgb(' + red + ', ' + green + ', ' + blue + ')';
-      colourNews.textContent = (elements[control].getAttribute('aria-label') || 'Colour') + ': ' + spoken;
+    // The swatch's accessible description carries its colour; the live region announces each change.
+    paint: function (control, red, green, blue, spoken, described) {
+      var swatch = elements[control];
+      swatch.style.backgroundColor = 'rgb(' + red + ', ' + green + ', ' + blue + ')';
+      var description = document.getElementById(swatch.getAttribute('aria-describedby'));
+      if (description) {
+        description.textContent = described;
+      }
+      colourNews.textContent = (swatch.getAttribute('aria-label') || 'Colour') + ': ' + spoken;
     },
 
     focus: function (control) {
@@ -409,6 +526,15 @@ var brenloPage = (function () {
     fail: fail,
   };
 })();
+
+// The page began to inflate and compile the WebAssembly as it put this script
+// in (brenloWasm, in shell.html); whatever failed on the way ends the start.
+Module['instantiateWasm'] = function (imports, receive) {
+  brenloWasm.then(function (module) {
+    return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+  }).catch(abort);
+  return {};
+};
 
 Module['onAbort'] = function (what) {
   brenloPage.fail(what);

@@ -1,11 +1,13 @@
 #include "page_markup.h"
 
 #include "native_text.h"
+#include "spoken_colour.h"
 #include "window_description.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,9 +35,16 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 // Pixels of the description, times the window's scale (--s), which the page
-// raises as a whole when a minimum font size would make its texts larger.
+// raises as a whole when its texts would not fit: larger by a minimum font
+// size, or wider and taller by the text spacing that users set.
 std::string Px(int pixels) {
     return "calc(" + std::to_string(pixels) + "px*var(--s))";
+}
+
+// A font's pixels, times the fonts' scale (--f): a minimum font size raises
+// it, text spacing does not.
+std::string FontPx(int pixels) {
+    return "calc(" + std::to_string(pixels) + "px*var(--f))";
 }
 
 std::string Place(const ControlDescription& entry) {
@@ -52,7 +61,7 @@ std::string Font(const FontDescription& font) {
         }
     }
     std::string style = ";font-family:'" + EscapedForPage(face) + "', " + std::string(kFallbackFonts) +
-                        ";font-size:" + Px(font.pixelHeight) + ";font-weight:" + std::to_string(font.weight) +
+                        ";font-size:" + FontPx(font.pixelHeight) + ";font-weight:" + std::to_string(font.weight) +
                         ";font-style:" + (font.italic ? "italic" : "normal") + ";text-decoration:";
     if (!font.underline && !font.strikeOut) {
         return style + "none";
@@ -61,9 +70,45 @@ std::string Font(const FontDescription& font) {
            (font.strikeOut ? "line-through" : "");
 }
 
-std::string Style(const ControlDescription& entry) {
+// Below the window's width the page lays it out in one column: the
+// controls of the rows stay, and each picture box stands below them, in turn,
+// at the rows' left edge and as far below them as the rows stand from the
+// client's left. The page (shell.html) switches to it.
+struct NarrowPlaces {
+    std::vector<std::pair<int, int>> leftTop;  // by place; the picture boxes' only
+    int width = 0, height = 0;
+};
+
+NarrowPlaces NarrowLayout(const FormDescription& form) {
+    NarrowPlaces narrow{.leftTop = std::vector<std::pair<int, int>>(form.controls.size())};
+    int left = form.clientWidth, right = 0, bottom = 0;
+    for (const ControlDescription& entry : form.controls) {
+        if (entry.kind != ControlClass::PictureBox) {
+            left = std::min(left, entry.left);
+            right = std::max(right, entry.left + entry.width);
+            bottom = std::max(bottom, entry.top + entry.height);
+        }
+    }
+    left = std::min(left, right);
+    for (std::size_t control = 0; control < form.controls.size(); ++control) {
+        const ControlDescription& entry = form.controls[control];
+        if (entry.kind == ControlClass::PictureBox) {
+            narrow.leftTop[control] = {left, bottom + left};
+            bottom += left + entry.height;
+            right = std::max(right, left + entry.width);
+        }
+    }
+    narrow.width = right + left;
+    narrow.height = bottom + left;
+    return narrow;
+}
+
+std::string Style(const ControlDescription& entry, std::pair<int, int> narrow) {
     constexpr std::array<std::string_view, 3> kAlignments{"left", "right", "center"};
     std::string style = Place(entry) + ";text-align:" + std::string(kAlignments.at(static_cast<int>(entry.alignment)));
+    if (entry.kind == ControlClass::PictureBox) {
+        style += ";--narrow-left:" + Px(PixelsOf(narrow.first)) + ";--narrow-top:" + Px(PixelsOf(narrow.second));
+    }
     if (entry.kind == ControlClass::PictureBox && entry.backColour) {
         const Colour colour = *entry.backColour;
         style += ";background-color:rgb(" + std::to_string(colour & 0xFFU) + ", " +
@@ -72,13 +117,21 @@ std::string Style(const ControlDescription& entry) {
     return entry.font != nullptr ? style + Font(*entry.font) : style;
 }
 
+// The accessible description; a swatch's carries its first colour.
+Text DescriptionOf(const ControlDescription& entry) {
+    if (entry.kind == ControlClass::PictureBox && entry.backColour) {
+        return SwatchDescription(entry.accessibleDescription, *entry.backColour);
+    }
+    return Text(entry.accessibleDescription);
+}
+
 // The accessible name and, where there is one, the description's element.
 std::string Accessible(const ControlDescription& entry, const std::string& place) {
     std::string attributes;
     if (!entry.accessibleName.empty()) {
         attributes += " aria-label=\"" + EscapedForPage(entry.accessibleName) + "\"";
     }
-    if (!entry.accessibleDescription.empty()) {
+    if (!DescriptionOf(entry).empty()) {
         attributes += " aria-describedby=\"description-" + place + "\"";
     }
     return attributes;
@@ -95,10 +148,10 @@ std::string Box(const std::string& attributes, std::u16string_view text) {
            (page.starts_with(u'\n') ? "\n" : "") + EscapedForPage(page) + "</textarea>\n";
 }
 
-std::string Control(const ControlDescription& entry, std::size_t control) {
+std::string Control(const ControlDescription& entry, std::size_t control, std::pair<int, int> narrow) {
     const std::string place = std::to_string(control);
     const std::string attributes =
-        " data-control=\"" + place + "\" style=\"" + Style(entry) + "\"" + Accessible(entry, place);
+        " data-control=\"" + place + "\" style=\"" + Style(entry, narrow) + "\"" + Accessible(entry, place);
     std::string markup;
     switch (entry.kind) {
     case ControlClass::TextBox:
@@ -111,9 +164,9 @@ std::string Control(const ControlDescription& entry, std::size_t control) {
         markup = "<div class=\"swatch\"" + attributes + " role=\"img\" tabindex=\"0\"></div>\n";
         break;
     }
-    if (!entry.accessibleDescription.empty()) {
-        markup += "<span class=\"unseen\" id=\"description-" + place + "\">" +
-                  EscapedForPage(entry.accessibleDescription) + "</span>\n";
+    if (const Text description = DescriptionOf(entry); !description.empty()) {
+        markup +=
+            "<span class=\"unseen\" id=\"description-" + place + "\">" + EscapedForPage(description) + "</span>\n";
     }
     return markup;
 }
@@ -152,11 +205,18 @@ std::string EscapedForPage(std::u16string_view text) {
     return out;
 }
 
+Text SwatchDescription(std::u16string_view description, Colour colour) {
+    const Text spoken = SpokenColour(colour);
+    return description.empty() ? spoken : Text(description) + u": " + spoken;
+}
+
 std::string WindowMarkup(const FormDescription& form) {
-    std::string markup = "<div class=\"window\" id=\"window\">\n<div class=\"caption\" id=\"caption\">" +
-                         EscapedForPage(form.caption) +
+    const NarrowPlaces narrow = NarrowLayout(form);
+    std::string markup = "<div class=\"window\" id=\"window\" style=\"--narrow-width:" + Px(PixelsOf(narrow.width)) +
+                         ";--narrow-height:" + Px(PixelsOf(narrow.height)) +
+                         "\">\n<div class=\"caption\" id=\"caption\">" + EscapedForPage(form.caption) +
                          "</div>\n<div class=\"client\" id=\"client\" role=\"group\" aria-labelledby=\"caption\""
-                         " aria-busy=\"true\" style=\"width:" +
+                         " style=\"width:" +
                          Px(PixelsOf(form.clientWidth)) + ";height:" + Px(PixelsOf(form.clientHeight)) + "\">\n";
     // In tab order, which a screen reader's reading order then follows.
     std::vector<std::size_t> order(form.controls.size());
@@ -167,7 +227,7 @@ std::string WindowMarkup(const FormDescription& form) {
         return form.controls[a].tabIndex < form.controls[b].tabIndex;
     });
     for (const std::size_t control : order) {
-        markup += Control(form.controls[control], control);
+        markup += Control(form.controls[control], control, narrow.leftTop[control]);
     }
     return markup + "</div>\n<div class=\"unseen\" id=\"colour-news\" aria-live=\"polite\"></div>\n</div>";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,3 +17,7 @@ std::string WindowMarkup(const FormDescription& form);
 
 // `text` for the page, with &, <, > and " written as character references.
 std::string EscapedForPage(std::u16string_view text);
+
+// A swatch's accessible description with its colour in words, as the Qt
+// swatch gives it: "<description>: red 255, green 0, blue 255".
+Text SwatchDescription(std::u16string_view description, Colour colour);

@@ -196,6 +196,11 @@ EMSCRIPTEN_KEEPALIVE int brenlo_input(int control, int composing) {
     return static_cast<int>(deletion ? Route::BrowserDeletes : Route::Outside);
 }
 
+// How many units of a text the page hands to the box at most (0: all).
+EMSCRIPTEN_KEEPALIVE int brenlo_text_bound(int control) {
+    return IsServedBox(control) ? static_cast<int>(served->TextBound(static_cast<std::size_t>(control))) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void brenlo_composition_start(int control) {
     if (IsServedBox(control)) {
         served->CompositionStarted(static_cast<std::size_t>(control));

@@ -2,6 +2,7 @@
 
 #include "dom_calls.h"
 #include "native_text.h"
+#include "page_markup.h"
 #include "spoken_colour.h"
 #include "window_description.h"
 
@@ -23,9 +24,11 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
     brenlo_dom_attach(static_cast<int>(description.controls.size()));
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
+        descriptions_.push_back(entry.accessibleDescription);
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
             boxes_[control] = BoxState{.box = {*entry.array, *entry.index},
+                                       .maxLength = entry.maxLength,
                                        .history = BoxHistory(Text(entry.text), BoxHistory::kSteps)};
         }
     }
@@ -50,6 +53,13 @@ Text WebWindow::PageText(std::size_t control) {
     Text page(brenlo_dom_length(static_cast<int>(control)), u'\0');
     brenlo_dom_text(static_cast<int>(control), page.data());
     return page;
+}
+
+std::size_t WebWindow::TextBound(std::size_t control) {
+    const int maxLength = boxes_[control]->maxLength;
+    // Two units past the limit: Admit sees whether the last unit that fits
+    // begins a pair or a CR LF, and that a typed text does not fit.
+    return maxLength <= 0 ? 0 : std::max(static_cast<std::size_t>(maxLength), TextOf(control).size()) + 2;
 }
 
 void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
@@ -258,9 +268,10 @@ void WebWindow::SelectInBox(std::size_t control, Selection selection) {
 
 void WebWindow::PaintSwatch(std::size_t control, Colour colour) {
     const Text spoken = SpokenColour(colour);
+    const Text described = SwatchDescription(descriptions_[control], colour);
     brenlo_dom_paint(static_cast<int>(control), static_cast<int>(colour & 0xFFU),
                      static_cast<int>((colour >> 8U) & 0xFFU), static_cast<int>((colour >> 16U) & 0xFFU), spoken.data(),
-                     spoken.size());
+                     spoken.size(), described.data(), described.size());
 }
 
 void WebWindow::ShowMessageBox(const Text& title, const Text& text) {

@@ -62,8 +62,13 @@ public:
     // that announced it, when the focus leaves, and when a message opens.
     void ForgetDeletions();
     void DropRoute(std::size_t control);
-    // What the element holds now.
+    // What the element holds now, as the page hands it over (a long text
+    // bounded: page.js).
     static Text PageText(std::size_t control);
+    // How many units of a text the page hands to a box at most: more than
+    // its MaxLength and its text, so that Admit sees past what fits; 0 for a
+    // box without a limit.
+    [[nodiscard]] std::size_t TextBound(std::size_t control);
     // The box's text as the program counts it: the run time's copy.
     const Text& TextOf(std::size_t control);
     // The text a typed key brings: Firefox hands a pair's halves over one
@@ -99,6 +104,7 @@ public:
 private:
     struct BoxState {
         Box box;  // its name to the run time
+        int maxLength = 0;
         BoxHistory history;
         bool deleting = false;
         bool deletingBackwards = false;
@@ -118,8 +124,9 @@ private:
     FormRuntime runtime_;
     std::vector<PageChange> changes_;
     bool countingChanges_ = true;
-    std::vector<std::optional<BoxState>> boxes_;  // by place in the description
-    std::vector<std::size_t> tabStops_;           // the run time's tab order, without the labels
+    std::vector<std::optional<BoxState>> boxes_;     // by place in the description
+    std::vector<std::u16string_view> descriptions_;  // the accessible ones, by place
+    std::vector<std::size_t> tabStops_;              // the run time's tab order, without the labels
     std::optional<std::size_t> focus_;
     std::unique_ptr<FormCode> formCode_;
 };

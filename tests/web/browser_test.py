@@ -132,15 +132,31 @@ class Routes(BrowserCase):
     @unittest.skipUnless(engine() == "chromium", "trusted drag events come through the DevTools protocol")
     def test_a_drop_changes_nothing(self):
         # A drag from another program, as the browser gets it: trusted events with the dragged text, over a
-        # box with room for it.
+        # box with room for it, from a source that allows a copy or a move. The box refuses it: every drag
+        # over it ends in "none", and the drop never comes.
         self.page.enter_box("txtd(0)")
         self.page.keys("Delete")
+        self.page.script("window.seen = []; for (const type of ['dragenter', 'dragover', 'drop']) {"
+                         " addEventListener(type, (e) => seen.push(e.type + ' ' + e.dataTransfer.dropEffect)); }")
         x, y, width, height = self.page.rect("txtd(0)")
         for kind in ("dragEnter", "dragOver", "drop"):
             self.browser.cdp("Input.dispatchDragEvent", type=kind, x=x + width / 2, y=y + height / 2,
-                             data={"items": [{"mimeType": "text/plain", "data": "12"}], "dragOperationsMask": 1})
+                             data={"items": [{"mimeType": "text/plain", "data": "12"}], "dragOperationsMask": 17})
         self.page.settle()
         self.assertEqual(self.page.texts(), after(txtd_0="", txtH_0="0"))
+        seen = self.page.script("return seen;")
+        self.assertEqual(sorted(set(seen)), ["dragenter none", "dragover none"], seen)
+
+
+    def test_a_refused_drop_tells_its_source_none(self):
+        # A source that deletes its text on "move" keeps it: the box answers every drag over it with "none".
+        effects = self.page.script(
+            "const box = control(arguments[0]), effects = [];"
+            " for (const type of ['dragenter', 'dragover']) { const data = new DataTransfer();"
+            " data.setData('text/plain', '12'); data.dropEffect = 'move';"
+            " box.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true, cancelable: true}));"
+            " effects.push(data.dropEffect); } return effects;", self.page.place("txtd(0)"))
+        self.assertEqual(effects, ["none", "none"])
 
 
 def write_from_outside(page, name, text):
@@ -239,6 +255,78 @@ class RouteInProgress(BrowserCase):
         self.assertEqual(self.page.texts(), after(txtH_1="G", txtH_0="F1", txtd_0="241"))
 
 
+# A text longer than the program's memory took whole before it was bounded (16 MiB at first).
+LONG = 1310718
+
+
+class LongTexts(BrowserCase):
+    """No text of any size ends the program: each route of a long text into a box ends as a short one's would,
+    by the same rules, and the page goes on."""
+
+    # (what it shows, box, route, text, times, texts after); a route is "paste", "command" (execCommand's
+    # insertText, which announces no beforeinput) or "outside" (another program's write of the box's value).
+    CASES = [
+        ("a long paste is cut to what fits", "txtd(0)", "paste", "1", LONG, after(txtd_0="111", txtH_0="6F")),
+        ("a long text from a command is cut like another program's write", "txtd(0)", "command", "1", LONG,
+         after(txtd_0="111", txtH_0="6F")),
+        ("another program's long write is cut to what fits", "txtH(1)", "outside", "a", LONG,
+         after(txtH_1="AA", txtd_1="170")),
+        ("a pair past the room is not split", "txtH(2)", "paste", "1\U0001F600", LONG, after(txtH_2="1", txtd_2="1")),
+        # The halves are no characters, however many come before what follows.
+        ("a long run of halves that make no pair counts for nothing", "txtd(1)", "outside-halves", "12", LONG,
+         after(txtd_1="12", txtH_1="C")),
+        ("a line break at the room's end counts two", "txtd(2)", "paste", "12\n", LONG,
+         after(txtd_2="12", txtH_2="C")),
+    ]
+
+    def write(self, box, route, text, times):
+        page = self.page
+        if route == "paste":
+            page.paste(text, times)
+            return
+        script = {
+            "command": "control(arguments[0]).focus(); document.execCommand('insertText', false,"
+                       " arguments[1].repeat(arguments[2]));",
+            "outside": "const e = control(arguments[0]); e.value = arguments[1].repeat(arguments[2]);"
+                       " e.dispatchEvent(new Event('input'));",
+            "outside-halves": "const e = control(arguments[0]); e.value = '\\uDC00'.repeat(arguments[2]) +"
+                              " arguments[1]; e.dispatchEvent(new Event('input'));",
+        }[route]
+        page.script(script, page.place(box), text, times)
+        page.settle()
+
+    def test_long_texts_by_every_route(self):
+        for what, box, route, text, times, texts in self.CASES:
+            with self.subTest(what):
+                self.page.load()
+                self.page.enter_box(box)
+                self.write(box, route, text, times)
+                self.assertIsNone(self.page.script("const e = document.getElementById('ended');"
+                                                   " return e && e.textContent;"))
+                self.assertEqual(self.page.texts(), texts)
+                # The box goes on taking keys.
+                self.page.keys("End", "Backspace")
+                self.assertEqual(self.page.text(box), texts[box][:-1])
+
+    @unittest.skipUnless(engine() == "chromium", "the DevTools protocol's insertText: Firefox has no such command")
+    def test_a_long_inserted_text_goes_in_whole_or_not_at_all(self):
+        self.page.enter_box("txtd(0)")
+        self.page.insert_text("7" * LONG)
+        self.assertEqual(self.page.texts(), START)
+
+    def test_a_long_commit_is_cut_to_what_fits(self):
+        self.page.enter_box("txtd(0)")
+        self.page.compose("8")
+        self.page.commit("1" * LONG)
+        self.assertEqual(self.page.texts(), after(txtd_0="111", txtH_0="6F"))
+
+    def test_an_ending_shows_one_notice_once(self):
+        ended = self.page.script(
+            "brenloPage.fail(new Error('first')); brenloPage.fail(new Error('second'));"
+            " return [[...document.querySelectorAll('#ended')].map(e => e.textContent), document.title];")
+        self.assertEqual(ended, [["Brenlo stopped: first"], "Brenlo (ended)"])
+
+
 def check_layout(test, page, scale=1):
     """Every control within 1 pixel of the description times `scale`, the caption and the title."""
     client = page.script("const c = document.getElementById('client').getBoundingClientRect();"
@@ -327,6 +415,68 @@ class Layout(BrowserCase):
             self.browser.print_media(False)
 
 
+# The text spacing that users set, as a bookmarklet or an extension applies it.
+TEXT_SPACING = ("const style = document.createElement('style'); style.textContent = '* { line-height: 1.5 !important;"
+                " letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }';"
+                " document.head.appendChild(style);")
+
+
+def with_text_spacing(test, page):
+    """Applies the text spacing; the window's scale that follows (at least 1)."""
+    page.script(TEXT_SPACING)
+    page.settle()
+    page.settle()
+    return page.script("return +getComputedStyle(document.getElementById('window')).getPropertyValue('--s');")
+
+
+class TextSpacing(BrowserCase):
+    def test_every_text_stays_whole_and_the_window_keeps_its_proportions(self):
+        scale = with_text_spacing(self, self.page)
+        # The labels' lines, 1.5 times the font, set the scale.
+        self.assertGreater(scale, 1.4)
+        check_layout(self, self.page, scale)
+        check_texts_whole(self, self.page, scale)
+        self.page.enter_box("txtd(0)")
+        self.page.keys("7")
+        self.assertEqual(self.page.texts(), after(txtd_0="7", txtH_0="7"))
+
+
+class Reflow(BrowserCase):
+    """Below the window's width the rows and the swatch take one column, and nothing scrolls sideways; at its
+    width every control stands where the description puts it."""
+
+    def tearDown(self):
+        self.browser.zoom(1)
+
+    def test_one_column_below_the_windows_width(self):
+        for what, zoom in (("320 CSS pixels wide", 1), ("400 % zoom of a window 1280 pixels wide", 4)):
+            with self.subTest(what):
+                self.browser.zoom(zoom, width=320)
+                self.page.load()
+                seen = self.page.script(
+                    "const root = document.documentElement, rect = (e) => e.getBoundingClientRect();"
+                    " const rows = [...document.querySelectorAll('#client > :not(.swatch):not(.unseen)')].map(rect);"
+                    " const swatch = rect(document.querySelector('.swatch'));"
+                    " return [innerWidth, root.scrollWidth <= root.clientWidth,"
+                    " [...rows, swatch].every((r) => r.left >= 0 && r.right <= root.clientWidth),"
+                    " rows.every((r) => r.bottom <= swatch.top)];")
+                self.assertEqual(seen, [320, True, True, True])
+                self.page.enter_box("txtH(0)")
+                self.page.keys("8")
+                self.assertEqual(self.page.texts(), after(txtH_0="8", txtd_0="8"))
+                if zoom == 1:  # the screenshot is in device pixels
+                    self.assertEqual(self.page.pixel("picC"), (8, 255, 255))
+
+    def test_at_the_windows_width_every_place_is_the_descriptions(self):
+        width = self.page.script("const w = document.getElementById('window');"
+                                 " return Math.ceil(w.offsetWidth + 2 * w.offsetLeft);")
+        self.browser.zoom(1, width=width)
+        self.page.load()
+        check_layout(self, self.page)
+        self.assertTrue(self.page.script("return document.documentElement.scrollWidth <="
+                                         " document.documentElement.clientWidth;"))
+
+
 class MinimumFontSize(unittest.TestCase):
     """The browser's minimum font size, which people with low vision set: the window grows as a whole."""
 
@@ -338,11 +488,17 @@ class MinimumFontSize(unittest.TestCase):
             with self.subTest(minimum=size):
                 browser = open_browser(min_font=size)
                 try:
+                    # Wide enough for the grown window, which below its width would take one column.
+                    browser.zoom(1, width=1200)
                     page = Page(browser, HTML, description)
                     page.load()
                     scale = max(1, size / font)
                     check_layout(self, page, scale)
                     check_texts_whole(self, page, scale)
+                    # Wider than the viewport, the window may take one column: its texts stay whole.
+                    spaced = with_text_spacing(self, page)
+                    self.assertGreater(spaced, scale)
+                    check_texts_whole(self, page, spaced)
                     page.enter_box("txtH(0)")
                     page.keys("8")
                     self.assertEqual(page.texts(), after(txtH_0="8", txtd_0="8"))
@@ -358,7 +514,8 @@ class BeforeTheProgramRuns(BrowserCase):
         super().setUpClass()
         with open(HTML, encoding="utf-8") as page:
             markup = re.sub(r"<template.*?</template>", "", page.read(), flags=re.S)
-        markup = re.sub(r"<script>\s*requestAnimationFrame.*?</script>", "", markup, flags=re.S)
+        # The script that starts the program after the first frame.
+        markup = re.sub(r"<script>(?:(?!</script>).)*?requestAnimationFrame.*?</script>", "", markup, flags=re.S)
         assert "<template" not in markup and "requestAnimationFrame" not in markup
         cls.folder = tempfile.mkdtemp(prefix="brenlo-window-")
         cls.markup = os.path.join(cls.folder, "window.html")
@@ -389,6 +546,68 @@ class BeforeTheProgramRuns(BrowserCase):
         self.page.paste("9")
         self.assertEqual(self.page.focused_name(), "txtd(1)")
         self.assertEqual(self.page.texts(), START)
+
+
+NO_SCRIPT = "Brenlo cannot run here: this page's scripts are switched off or blocked."
+NO_WASM = "Brenlo cannot run here: this browser does not run WebAssembly, or this page's host does not allow it."
+
+
+class CannotStart(BrowserCase):
+    """When the program cannot start, the page says why in the window's place, its boxes are read-only and
+    nothing typed waits for a program that will never come."""
+
+    # (what it shows, the host's Content-Security-Policy or None, a script run before the page's own, notice)
+    CASES = [
+        ("scripts blocked", "script-src 'none'", None, NO_SCRIPT),
+        ("only the page's own files may run", "script-src 'self'", None, NO_SCRIPT),
+        ("WebAssembly refused by the host", "script-src 'unsafe-inline'", None, NO_WASM),
+        ("no WebAssembly", None, "delete window.WebAssembly;", NO_WASM),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.folder = tempfile.mkdtemp(prefix="brenlo-policy-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+        super().tearDownClass()
+
+    def setUp(self):
+        pass
+
+    def served(self, policy):
+        """Brenlo.html as a host serves it under `policy`."""
+        if policy is None:
+            return HTML
+        with open(HTML, encoding="utf-8") as page:
+            markup = page.read().replace(
+                "<head>", '<head>\n<meta http-equiv="Content-Security-Policy" content="%s">' % policy, 1)
+        path = os.path.join(self.folder, "%d.html" % abs(hash(policy)))
+        with open(path, "w", encoding="utf-8") as page:
+            page.write(markup)
+        return path
+
+    def test_the_page_says_why_and_takes_nothing(self):
+        for what, policy, before, notice in self.CASES:
+            with self.subTest(what):
+                page = Page(self.browser, self.served(policy), self.description)
+                preloaded = self.browser.preload(before) if before else None
+                try:
+                    page.browser.get(page.url)
+                    page.wait_for("const n = document.getElementById('cannot-run');"
+                                  " return !!n && getComputedStyle(n).display !== 'none';", "no notice")
+                    page.settle()
+                finally:
+                    if preloaded is not None:
+                        self.browser.forget(preloaded)
+                seen = page.script(
+                    "const n = document.getElementById('cannot-run'), c = document.getElementById('client');"
+                    " return [n.textContent, getComputedStyle(document.getElementById('window')).display,"
+                    " [...c.querySelectorAll('textarea')].every((box) => box.readOnly), c.hasAttribute('aria-busy'),"
+                    " typeof brenloHold === 'undefined' ? [] : brenloHold.events];")
+                self.assertEqual(seen, [notice, "none", True, False, []])
 
 
 # Holds the program's start in the test's page: WebAssembly.instantiate waits
@@ -617,22 +836,32 @@ class Messages(BrowserCase):
 
 
 class Accessibility(BrowserCase):
+    def said(self, control):
+        return self.page.script(
+            "const e = control(arguments[0]); return [e.getAttribute('aria-label'),"
+            " document.getElementById(e.getAttribute('aria-describedby')).textContent];", control["place"])
+
     def test_boxes_and_swatch_carry_the_descriptions_names_and_descriptions(self):
         for control in self.description["controls"]:
             if control["kind"] == "Label":
                 continue
             with self.subTest(control["name"]):
-                said = self.page.script(
-                    "const e = control(arguments[0]); return [e.getAttribute('aria-label'),"
-                    " document.getElementById(e.getAttribute('aria-describedby')).textContent];", control["place"])
-                self.assertEqual(said, [control["accessibleName"], control["accessibleDescription"]])
+                # The swatch's description carries its colour, as the Qt and Win32 swatches give it.
+                colour = ": red 255, green 255, blue 255" if control["kind"] == "PictureBox" else ""
+                self.assertEqual(self.said(control), [control["accessibleName"],
+                                                      control["accessibleDescription"] + colour])
 
-    def test_the_swatchs_colour_is_announced(self):
-        self.page.enter_box("txtd(1)")
-        self.page.keys("0")
-        news = self.page.script(
-            "const n = document.getElementById('colour-news'); return [n.getAttribute('aria-live'), n.textContent];")
-        self.assertEqual(news, ["polite", "Colour swatch: red 255, green 0, blue 255"])
+    def test_the_swatchs_colour_is_announced_and_described_after_each_change(self):
+        swatch = next(c for c in self.description["controls"] if c["kind"] == "PictureBox")
+        for box, key, colour in (("txtd(1)", "0", "red 255, green 0, blue 255"),
+                                 ("txtH(2)", "a", "red 255, green 0, blue 10")):
+            with self.subTest(colour):
+                self.page.enter_box(box)
+                self.page.keys(key)
+                news = self.page.script("const n = document.getElementById('colour-news');"
+                                        " return [n.getAttribute('aria-live'), n.textContent];")
+                self.assertEqual(news, ["polite", "Colour swatch: " + colour])
+                self.assertEqual(self.said(swatch)[1], swatch["accessibleDescription"] + ": " + colour)
 
 
 if __name__ == "__main__":

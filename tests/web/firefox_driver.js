@@ -55,6 +55,9 @@ const commands = {
   async click({x, y}) {
     await page.mouse.click(x, y);
   },
+  async viewport({width, height}) {
+    await page.setViewport({width, height});
+  },
   async screenshot() {
     return page.screenshot({encoding: 'base64'});
   },

@@ -124,13 +124,14 @@ class Chromium:
     def cancel_composition(self):
         self.cdp("Input.imeSetComposition", text="", selectionStart=0, selectionEnd=0)
 
-    def paste(self, text):
-        """Puts `text` on the system clipboard and presses Ctrl+V."""
+    def paste(self, text, times=1):
+        """Puts `text`, `times` over, on the system clipboard and presses Ctrl+V."""
         self.cdp("Browser.grantPermissions", origin="file://",
                  permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
         self.driver.execute_async_script(
-            "const done = arguments[1]; navigator.clipboard.writeText(String.fromCharCode(...arguments[0]))"
-            ".then(() => done(true), (e) => done(String(e)));", utf16_units(text))
+            "const done = arguments[2];"
+            " navigator.clipboard.writeText(String.fromCharCode(...arguments[0]).repeat(arguments[1]))"
+            ".then(() => done(true), (e) => done(String(e)));", utf16_units(text), times)
         self.chord("Control", "v")
 
     def screenshot(self):
@@ -142,9 +143,10 @@ class Chromium:
     def print_media(self, on):
         self.cdp("Emulation.setEmulatedMedia", media="print" if on else "")
 
-    def zoom(self, factor):
-        """The page at `factor` device pixels to the CSS pixel, as a browser's zoom sets it."""
-        self.cdp("Emulation.setDeviceMetricsOverride", width=800, height=600, deviceScaleFactor=factor,
+    def zoom(self, factor, width=800):
+        """The page at `factor` device pixels to the CSS pixel, as a browser's zoom sets it, `width` CSS pixels
+        wide."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=600, deviceScaleFactor=factor,
                  mobile=False)
 
 
@@ -244,9 +246,10 @@ class Firefox:
     def cancel_composition(self):
         self.chrome(self.TIP + "tip.cancelComposition();")
 
-    def paste(self, text):
+    def paste(self, text, times=1):
         self.chrome("Cc['@mozilla.org/widget/clipboardhelper;1'].getService(Ci.nsIClipboardHelper)"
-                    ".copyString(String.fromCharCode(...arguments[0]));", utf16_units(text))
+                    ".copyString(String.fromCharCode(...arguments[0]).repeat(arguments[1]));", utf16_units(text),
+                    times)
         self.chord("Control", "v")
 
     def screenshot(self):
@@ -263,7 +266,8 @@ class Firefox:
     def print_media(self, on):
         self.chrome("gBrowser.selectedBrowser.browsingContext.mediumOverride = arguments[0];", "print" if on else "")
 
-    def zoom(self, factor):
+    def zoom(self, factor, width=800):
+        self.call("viewport", width=width, height=600)
         self.pref("layout.css.devPixelsPerPx", str(factor) if factor != 1 else "-1.0")
 
 
@@ -412,8 +416,8 @@ class Page:
         self.browser.cancel_composition()
         self.settle()
 
-    def paste(self, text):
-        self.browser.paste(text)
+    def paste(self, text, times=1):
+        self.browser.paste(text, times)
         self.settle()
 
     def client_rect(self, name):
