@@ -33,6 +33,11 @@ public:
     // reports after one: taken as it is, with no step.
     void Reported(std::u16string_view text);
 
+    // An input method's pre-edit is open: the control may show text that is
+    // not the box's.
+    [[nodiscard]] bool IsComposing() const { return composing_; }
+    void SetComposing(bool open) { composing_ = open; }
+
     // What an undo, or a redo, would bring back.
     [[nodiscard]] std::optional<BoxHistory::Step> NextStep(bool redo) const { return history_.Next(redo); }
     // Takes that step, once Admit let it in: its text and its selection.
@@ -42,4 +47,5 @@ private:
     Text text_;
     Selection selection_;
     BoxHistory history_;
+    bool composing_ = false;
 };

@@ -5,10 +5,12 @@
 BoxHistory::BoxHistory(Text initial, Feel feel) : steps_{{std::move(initial), {}}}, feel_(feel) {}
 
 void BoxHistory::Edited(EntryRoute route, Selection before, const Text& text, Selection after) {
-    const bool typed = route == EntryRoute::Typed;
-    const bool continues = feel_.typingJoins && typed && typing_ && before.anchor == before.position &&
+    // A run of keys, typing or deleting on from the caret where the last key
+    // of the run left it, is one step; an edit of a selection starts one.
+    const bool keyed = route == EntryRoute::Typed || route == EntryRoute::Deleted;
+    const bool continues = feel_.typingJoins && keyed && run_ == route && before.anchor == before.position &&
                            before == steps_[current_].selection;
-    typing_ = typed;
+    run_ = keyed ? std::optional(route) : std::nullopt;
     if (!continues) {
         steps_[current_].selection = before;
         if (feel_.toggles && current_ == 1) {
@@ -35,7 +37,7 @@ void BoxHistory::Written(WriteKind kind, const Text& text, Selection selection) 
         steps_[0].text = text;
         steps_[0].selection = selection;
         current_ = 0;
-        typing_ = false;
+        run_.reset();
         break;
     case WriteKind::PutBack:
     case WriteKind::Edit:  // recorded as the edit it carries out (Edited)
@@ -59,5 +61,5 @@ void BoxHistory::Take(bool redo, Selection now) {
     }
     steps_[current_].selection = now;
     current_ = feel_.toggles ? 1 - current_ : redo ? current_ + 1 : current_ - 1;
-    typing_ = false;
+    run_.reset();
 }

@@ -22,10 +22,10 @@ public:
     };
     struct Feel {
         bool toggles;      // one level that toggles, as an edit control's; otherwise a list of steps
-        bool typingJoins;  // typing on where the last typing left the caret joins its step
+        bool typingJoins;  // typing, or deleting, on where the last key left the caret joins its step
     };
-    // A list of steps in which a run of typing is one, as Qt's text edit and
-    // the browsers' text areas merge typing.
+    // A list of steps in which a run of typing, or of deleting, is one, as
+    // Qt's text edit and the browsers' text areas merge them.
     static constexpr Feel kSteps{false, true};
     static constexpr Feel kToggle{true, true};
 
@@ -48,5 +48,5 @@ private:
     std::vector<Step> steps_;
     std::size_t current_ = 0;
     Feel feel_;
-    bool typing_ = false;  // the last step was typing
+    std::optional<EntryRoute> run_;  // the route of the run of keys that the last step is
 };

@@ -6,6 +6,8 @@
 #include "window_description.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -60,13 +62,13 @@ Text CaughtErrorReport() noexcept {
 }
 
 FormRuntime::FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle,
-                         BoxHistory::Feel feel)
-    : native_(native), messageTitle_(messageTitle) {
+                         WindowConventions conventions)
+    : native_(native), keys_(conventions.keys), messageTitle_(messageTitle) {
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
         rules_.push_back({entry.maxLength, entry.multiLine});
         if (entry.array && entry.index) {
-            boxes_.push_back({control, {*entry.array, *entry.index}, BoxDocument(Text(entry.text), feel)});
+            boxes_.push_back({control, {*entry.array, *entry.index}, BoxDocument(Text(entry.text), conventions.undo)});
         } else if (entry.kind == ControlClass::PictureBox && !swatch_) {
             swatch_ = control;
         }
@@ -114,30 +116,34 @@ std::optional<TextEdit> FormRuntime::Admit(std::size_t control, std::u16string_v
 }
 
 bool FormRuntime::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
-    BoxSlot* slot = SlotAt(control);
+    BoxSlot* slot = Settled(control);
     if (slot == nullptr) {
         return false;
     }
-    BoxDocument& document = slot->document;
-    const std::optional<TextEdit> admitted = Admit(control, document.GetText(), route, std::move(proposed));
-    if (!admitted || std::u16string_view(document.GetText()).substr(admitted->from, admitted->to - admitted->from) ==
-                         admitted->inserted) {
+    const std::optional<TextEdit> admitted = Admit(control, slot->document.GetText(), route, std::move(proposed));
+    return admitted && Take(*slot, route, *admitted);
+}
+
+bool FormRuntime::Take(BoxSlot& slot, EntryRoute route, const TextEdit& admitted) {
+    BoxDocument& document = slot.document;
+    if (std::u16string_view(document.GetText()).substr(admitted.from, admitted.to - admitted.from) ==
+        admitted.inserted) {
         return false;  // a write of what stands there changes nothing
     }
     // Recorded before the code hears of it, so that its answer joins the step.
-    document.Apply(route, *admitted);
-    Show(*slot, *admitted);
-    Changed(*slot);
+    document.Apply(route, admitted);
+    Show(slot, admitted);
+    Changed(slot);
     return true;
 }
 
 bool FormRuntime::EditSelection(std::size_t control, EntryRoute route, Text inserted) {
-    const BoxSlot* slot = SlotAt(control);
+    const BoxSlot* slot = Settled(control);
     return slot != nullptr && Edit(control, route, slot->document.Selected(std::move(inserted)));
 }
 
 bool FormRuntime::Delete(std::size_t control, Deletion deletion) {
-    const BoxSlot* slot = SlotAt(control);
+    const BoxSlot* slot = Settled(control);
     if (slot == nullptr) {
         return false;
     }
@@ -146,8 +152,119 @@ bool FormRuntime::Delete(std::size_t control, Deletion deletion) {
                 ProposedDeletion(slot->document.GetText(), selected.from, selected.to, deletion));
 }
 
-bool FormRuntime::StepHistory(std::size_t control, bool redo) {
+bool FormRuntime::Cut(std::size_t control) {
+    const BoxSlot* slot = Settled(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    const TextEdit selected = slot->document.Selected({});
+    return Cut(control, selected.from, selected.to);
+}
+
+bool FormRuntime::Cut(std::size_t control, std::size_t from, std::size_t to) {
+    BoxSlot* slot = Settled(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    const Text& text = slot->document.GetText();
+    const std::optional<TextEdit> admitted = Admit(control, text, EntryRoute::Deleted, {from, to, {}});
+    if (!admitted || admitted->from == admitted->to) {
+        return false;
+    }
+    native_.SetClipboardText(std::u16string_view(text).substr(admitted->from, admitted->to - admitted->from));
+    return Take(*slot, EntryRoute::Deleted, *admitted);
+}
+
+bool FormRuntime::Key(std::size_t control, KeyPress press) {
+    const KeyMeaning meaning = MeaningOf(press, keys_);
+    switch (meaning.action) {
+    case KeyAction::None:
+        return false;
+    case KeyAction::Undo:
+    case KeyAction::Redo:
+        StepHistory(control, meaning.action == KeyAction::Redo);
+        break;
+    case KeyAction::Cut:
+        Cut(control);
+        break;
+    case KeyAction::Paste:
+        EditSelection(control, EntryRoute::Pasted, native_.ClipboardText());
+        break;
+    case KeyAction::Delete:
+        Delete(control, meaning.deletion);
+        break;
+    case KeyAction::LineBreak:
+        EditSelection(control, EntryRoute::Typed, u"\r\n");
+        break;
+    }
+    return true;
+}
+
+bool FormRuntime::Compose(std::size_t control, Text commit, std::ptrdiff_t replacementStart,
+                          std::size_t replacementLength) {
+    const BoxSlot* slot = Settled(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    if (replacementStart == 0 && replacementLength == 0) {
+        return EditSelection(control, EntryRoute::Composed, std::move(commit));
+    }
+    // A range before the text, or past any text's end, is left outside it for
+    // Admit to refuse.
+    const std::size_t start = slot->document.Selected({}).from;
+    const bool before = replacementStart < 0 && static_cast<std::size_t>(-replacementStart) > start;
+    const std::size_t from = before ? SIZE_MAX : start + static_cast<std::size_t>(replacementStart);
+    const std::size_t to = replacementLength > SIZE_MAX - from ? SIZE_MAX : from + replacementLength;
+    const EntryRoute route = commit.empty() ? EntryRoute::Deleted : EntryRoute::Composed;
+    return Edit(control, route, {from, to, std::move(commit)});
+}
+
+void FormRuntime::Composing(std::size_t control, bool open) {
     BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr || slot->document.IsComposing() == open) {
+        return;
+    }
+    slot->document.SetComposing(open);
+    if (!open) {
+        PutRight(*slot);
+    }
+}
+
+void FormRuntime::Reconcile(std::size_t control) {
+    BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr || writing_ == control || slot->document.IsComposing()) {
+        return;
+    }
+    const Text shown = native_.BoxText(control);
+    const Text& text = slot->document.GetText();
+    if (shown == text) {
+        return;
+    }
+    // Measured against the document, never against what the control was
+    // made to hold: a write behind the box's back is no base for the next.
+    const std::optional<TextEdit> admitted = Admit(control, text, EntryRoute::Outside, DifferenceOf(text, shown));
+    if (!admitted || std::u16string_view(text).substr(admitted->from, admitted->to - admitted->from) ==
+                         admitted->inserted) {
+        PutRight(*slot);
+        return;
+    }
+    slot->document.Apply(EntryRoute::Outside, *admitted);
+    PutRight(*slot);
+    Changed(*slot);
+}
+
+void FormRuntime::PutRight(const BoxSlot& slot) {
+    const Text shown = native_.BoxText(slot.control);
+    if (shown != slot.document.GetText()) {
+        const TextEdit back = DifferenceOf(shown, slot.document.GetText());
+        const ScopedValue writing(writing_, slot.control);
+        native_.ReplaceInBox(slot.control, back.from, back.to, back.inserted, WriteKind::PutBack);
+    }
+    native_.SelectInBox(slot.control, slot.document.GetSelection());
+}
+
+bool FormRuntime::StepHistory(std::size_t control, bool redo) {
+    BoxSlot* slot = Settled(control);
     if (slot == nullptr) {
         return false;
     }
@@ -172,6 +289,10 @@ void FormRuntime::Select(std::size_t control, Selection selection) {
 }
 
 void FormRuntime::Show(const BoxSlot& slot, const TextEdit& edit) {
+    if (slot.document.IsComposing()) {
+        PutRight(slot);  // the control may show a pre-edit: the edit's places are not its
+        return;
+    }
     {
         const ScopedValue writing(writing_, slot.control);
         native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, WriteKind::Edit);
@@ -328,6 +449,11 @@ FormRuntime::BoxSlot& FormRuntime::SlotOf(Box box) {
 
 FormRuntime::BoxSlot* FormRuntime::SlotAt(std::size_t control) {
     return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]] : nullptr;
+}
+
+FormRuntime::BoxSlot* FormRuntime::Settled(std::size_t control) {
+    Reconcile(control);
+    return SlotAt(control);
 }
 
 void FormRuntime::Raise(const BoxSlot& slot, BoxEvent event) {

@@ -4,6 +4,7 @@
 #include "box_document.h"
 #include "box_history.h"
 #include "controls.h"
+#include "key_meaning.h"
 #include "types.h"
 
 #include <cstddef>
@@ -17,6 +18,15 @@ class RuntimeError;
 struct EventBinding;
 struct FormDescription;
 
+// How a window's boxes feel where platforms differ: its undo, its keys.
+struct WindowConventions {
+    BoxHistory::Feel undo;
+    KeyConventions keys;
+};
+inline constexpr WindowConventions kQtConventions{BoxHistory::kSteps, kQtKeys};
+inline constexpr WindowConventions kWindowsConventions{BoxHistory::kToggle, kWindowsKeys};
+inline constexpr WindowConventions kBrowserConventions{BoxHistory::kSteps, kBrowserKeys};
+
 // The forms run time that every backend shares: it keeps the rules of the
 // boxes and delivers their events to the window's code, while the backend's
 // native controls only show and edit text. Controls are named by their place
@@ -24,9 +34,9 @@ struct FormDescription;
 class FormRuntime : public Controls {
 public:
     // The description outlives the run time: its names and event bindings
-    // are used where they stand. `feel` is how undo feels on the window.
+    // are used where they stand.
     FormRuntime(const FormDescription& description, NativeControls& native, std::u16string_view messageTitle,
-                BoxHistory::Feel feel = BoxHistory::kSteps);
+                WindowConventions conventions = kQtConventions);
     ~FormRuntime() = default;
     FormRuntime(const FormRuntime&) = delete;
     FormRuntime& operator=(const FormRuntime&) = delete;
@@ -48,8 +58,31 @@ public:
     bool EditSelection(std::size_t control, EntryRoute route, Text inserted);
     // A deletion by key or a cut, of the extent ProposedDeletion gives.
     bool Delete(std::size_t control, Deletion deletion);
+    // A cut of the box's selection, or of the units [from, to): what Admit
+    // lets go leaves the box for the clipboard. A refused cut leaves the
+    // clipboard as it was.
+    bool Cut(std::size_t control);
+    bool Cut(std::size_t control, std::size_t from, std::size_t to);
     // An undo or a redo step of the box's history, as Admit lets it in.
     bool StepHistory(std::size_t control, bool redo);
+    // A key in a box: true when it is one of the box's edits (carried out
+    // or refused), false when the control handles it (moving, selecting,
+    // copying) and the text stays.
+    bool Key(std::size_t control, KeyPress press);
+    // An input method's commit: over the selection, or over the units that
+    // its replacement range names from the start of the selection. An empty
+    // commit over a range deletes it.
+    bool Compose(std::size_t control, Text commit, std::ptrdiff_t replacementStart = 0,
+                 std::size_t replacementLength = 0);
+    // An input method opened or closed its pre-edit. While one is open the
+    // control may show it in the text; it is never the box's, and whatever
+    // of it the control still shows when it closes is taken away.
+    void Composing(std::size_t control, bool open);
+    // The control's text may have changed by a route the backend did not
+    // announce: what differs from the document is put to Admit as another
+    // program's write (refused while a message is open), and the control is
+    // put right against the document.
+    void Reconcile(std::size_t control);
     // The user's selection in a box, as the backend reports it.
     void Select(std::size_t control, Selection selection);
 
@@ -117,9 +150,18 @@ private:
     [[nodiscard]] const BoxSlot& SlotOf(Box box) const;
     [[noreturn]] void ThrowNoSuchBox(Box box) const;
     BoxSlot* SlotAt(std::size_t control);
+    // The box's slot once its control's text agrees with its document: an
+    // edit is measured against the document, never against a text that the
+    // control took unannounced.
+    BoxSlot* Settled(std::size_t control);
     void Raise(const BoxSlot& slot, BoxEvent event);
     // The control shows an edit that the document has taken.
     void Show(const BoxSlot& slot, const TextEdit& edit);
+    // The control shows the document's text again, whatever it holds.
+    void PutRight(const BoxSlot& slot);
+    // The document takes an edit that Admit let in, the control shows it and
+    // the Change follows. False when it changes nothing.
+    bool Take(BoxSlot& slot, EntryRoute route, const TextEdit& admitted);
     // The Change of a box whose text changed by its user or another program.
     void Changed(const BoxSlot& slot);
     // An event from outside: a run-time error out of the code stops it here.
@@ -131,6 +173,7 @@ private:
     void CloseIfIdle();
 
     NativeControls& native_;
+    KeyConventions keys_;
     Text messageTitle_;
     std::vector<BoxSlot> boxes_;
     std::vector<BoxRules> rules_;  // by place in the description

@@ -33,8 +33,14 @@ public:
     // to the box's undo history (BoxHistory::Written).
     virtual void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                               WriteKind kind) = 0;
+    // The control's text as it shows it, every line break as CR LF.
+    [[nodiscard]] virtual Text BoxText(std::size_t control) = 0;
     virtual Selection BoxSelection(std::size_t control) = 0;
     virtual void SelectInBox(std::size_t control, Selection selection) = 0;
+    // The clipboard's text, and a cut's text put on it, in the platform's
+    // own line breaks.
+    [[nodiscard]] virtual Text ClipboardText() = 0;
+    virtual void SetClipboardText(std::u16string_view text) = 0;
     virtual void PaintSwatch(std::size_t control, Colour colour) = 0;
     // Modal: returns once the user has closed the message.
     virtual void ShowMessageBox(const Text& title, const Text& text) = 0;

@@ -62,8 +62,8 @@ TEST(BoxHistory, APutBackLeavesTheHistoryAndTheProgramsOwnWriteStartsAfresh) {
 
 TEST(BoxHistory, StepsGoBackAndForthAndANewEditDropsWhatWasUndone) {
     BoxHistory history(u"255", BoxHistory::kSteps);
-    history.Edited(EntryRoute::Deleted, {3, 3}, u"25", {2, 2});
-    history.Edited(EntryRoute::Deleted, {2, 2}, u"2", {1, 1});
+    history.Edited(EntryRoute::Deleted, {2, 3}, u"25", {2, 2});
+    history.Edited(EntryRoute::Pasted, {2, 2}, u"2", {1, 1});
     EXPECT_EQ(Step(history, kUndo), u"25");
     EXPECT_EQ(Step(history, kUndo), u"255");
     EXPECT_EQ(TextOf(history.Next(kUndo)), u"(none)");
@@ -71,6 +71,20 @@ TEST(BoxHistory, StepsGoBackAndForthAndANewEditDropsWhatWasUndone) {
     history.Edited(EntryRoute::Typed, {2, 2}, u"251", {3, 3});
     EXPECT_EQ(TextOf(history.Next(kRedo)), u"(none)");
     EXPECT_EQ(Step(history, kUndo), u"25");
+}
+
+TEST(BoxHistory, ARunOfDeletingKeysIsOneStepAndASelectionStartsAnother) {
+    BoxHistory history(u"255", BoxHistory::kSteps);
+    history.Edited(EntryRoute::Deleted, {3, 3}, u"25", {2, 2});
+    history.Edited(EntryRoute::Deleted, {2, 2}, u"2", {1, 1});  // Backspace again where it stopped
+    EXPECT_EQ(Step(history, kUndo), u"255");
+    EXPECT_EQ(Step(history, kRedo), u"2");
+    history.Edited(EntryRoute::Deleted, {0, 1}, u"", {0, 0});  // a cut of the selection
+    history.Edited(EntryRoute::Typed, {0, 0}, u"7", {1, 1});
+    history.Edited(EntryRoute::Deleted, {1, 1}, u"", {0, 0});  // typing and deleting are runs apart
+    EXPECT_EQ(Step(history, kUndo), u"7");
+    EXPECT_EQ(Step(history, kUndo), u"");
+    EXPECT_EQ(Step(history, kUndo), u"2");
 }
 
 TEST(BoxHistory, AToggleIsOneLevelAndTypingOnJoinsIt) {

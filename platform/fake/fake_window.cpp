@@ -20,7 +20,7 @@ std::string Narrow(const Text& text) {
 }  // namespace
 
 FakeWindow::FakeWindow(const FormDescription& description, std::u16string_view messageTitle, Tracing tracing)
-    : FormRuntime(description, *this, messageTitle, BoxHistory::kToggle) {
+    : FormRuntime(description, *this, messageTitle, kWindowsConventions) {
     tracer_.on = tracing == Tracing::On;
     for (const ControlDescription& control : description.controls) {
         texts.emplace_back(control.text);

@@ -21,8 +21,11 @@ class InMemoryControls : public NativeControls {
 public:
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       WriteKind kind) override;
+    Text BoxText(std::size_t control) override { return texts[control]; }
     Selection BoxSelection(std::size_t control) override { return selections[control]; }
     void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
+    Text ClipboardText() override { return clipboard; }
+    void SetClipboardText(std::u16string_view text) override { clipboard = text; }
     void PaintSwatch(std::size_t control, Colour colour) override;
     // Runs `whileMessageOpen`, once, as what happens while the message is open.
     void ShowMessageBox(const Text& title, const Text& text) override;
@@ -33,6 +36,7 @@ public:
 
     std::vector<Text> texts;  // by place in the description
     std::vector<Selection> selections;
+    Text clipboard;
     Colour backColour = 0;
     std::vector<Text> messages;
     std::function<void()> whileMessageOpen;
@@ -69,6 +73,20 @@ public:
         return FormRuntime::EditSelection(ControlOf(box), route, std::move(inserted));
     }
     bool Delete(Box box, Deletion deletion) { return FormRuntime::Delete(ControlOf(box), deletion); }
+    bool Key(Box box, KeyPress press) { return FormRuntime::Key(ControlOf(box), press); }
+    bool Compose(Box box, Text commit, std::ptrdiff_t replacementStart = 0, std::size_t replacementLength = 0) {
+        return FormRuntime::Compose(ControlOf(box), std::move(commit), replacementStart, replacementLength);
+    }
+    void Composing(Box box, bool open) { FormRuntime::Composing(ControlOf(box), open); }
+    // The control's text changes with no route that tells the run time, as
+    // a write into an edit control's buffer does; `announced` reports it as
+    // a changed text, as a notification of the control would.
+    void WriteBehind(Box box, Text text, bool announced) {
+        texts[ControlOf(box)] = std::move(text);
+        if (announced) {
+            Reconcile(ControlOf(box));
+        }
+    }
     // The user's undo and redo: one level that toggles, as an edit
     // control's does, so that a redo is an undo again.
     void Undo(Box box) { StepHistory(ControlOf(box), false); }

@@ -8,7 +8,9 @@
 #include "text_box.h"
 #include "window_description.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -181,6 +183,20 @@ Widget& QtWindow::at(std::size_t control) const {
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                             WriteKind kind) {
     at<TextBox>(control).replace(from, to, text, kind);
+}
+
+Text QtWindow::BoxText(std::size_t control) {
+    return at<TextBox>(control).text();
+}
+
+Text QtWindow::ClipboardText() {
+    return QGuiApplication::clipboard()->text().toStdU16String();
+}
+
+void QtWindow::SetClipboardText(std::u16string_view text) {
+    // Other programs on Linux read a line break as LF.
+    QString copied = QString::fromStdU16String(Text(text));
+    QGuiApplication::clipboard()->setText(copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 Selection QtWindow::BoxSelection(std::size_t control) {

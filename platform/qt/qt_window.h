@@ -43,8 +43,11 @@ public:
 
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       WriteKind kind) override;
+    Text BoxText(std::size_t control) override;
     Selection BoxSelection(std::size_t control) override;
     void SelectInBox(std::size_t control, Selection selection) override;
+    Text ClipboardText() override;
+    void SetClipboardText(std::u16string_view text) override;
     void PaintSwatch(std::size_t control, Colour colour) override;
     void ShowMessageBox(const Text& title, const Text& text) override;
     void CloseMessageBox() override;

@@ -249,6 +249,10 @@ void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t 
     box.history.Written(kind, written, caret);
 }
 
+Text WebWindow::BoxText(std::size_t control) {
+    return kPageText.ProgramOf(PageText(control));
+}
+
 Selection WebWindow::BoxSelection(std::size_t control) {
     std::array<int, 3> startEndBackward{};
     brenlo_dom_selection(static_cast<int>(control), startEndBackward.data());

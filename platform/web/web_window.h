@@ -92,8 +92,13 @@ public:
 
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       WriteKind kind) override;
+    Text BoxText(std::size_t control) override;
     Selection BoxSelection(std::size_t control) override;
     void SelectInBox(std::size_t control, Selection selection) override;
+    // A page reads the clipboard only in a paste event, which brings its
+    // text as a paste; a cut's text goes out in the cut event.
+    Text ClipboardText() override { return {}; }
+    void SetClipboardText(std::u16string_view /*text*/) override {}
     void PaintSwatch(std::size_t control, Colour colour) override;
     void ShowMessageBox(const Text& title, const Text& text) override;
     void FocusControl(std::size_t control) override;

@@ -14,21 +14,6 @@ namespace {
 
 thread_local WindowTable<TextBox*> boxes;
 
-Text ClipboardText(HWND owner) {
-    Text text;
-    if (!OpenClipboard(owner)) {
-        return text;
-    }
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 constexpr bool KeyDown(SHORT state) {
     return state < 0;
 }

@@ -3,6 +3,7 @@
 #include "form_runtime.h"
 #include "runtime_error.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -42,4 +43,40 @@ void EndWithError(HWND owner, std::u16string_view title) noexcept {
     const Text text = CaughtErrorReport();
     MessageBoxW(owner, WideOf(text), WideOf(Text(title)), MB_OK);
     ExitProcess(kRuntimeErrorExitCode);
+}
+
+Text ClipboardText(HWND owner) {
+    Text text;
+    if (!OpenClipboard(owner)) {
+        return text;
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(HWND owner, std::u16string_view text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (memory == nullptr) {
+        return;
+    }
+    auto* units = static_cast<char16_t*>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), units);
+    units[text.size()] = u'\0';
+    GlobalUnlock(memory);
+    if (OpenClipboard(owner)) {
+        EmptyClipboard();
+        if (SetClipboardData(CF_UNICODETEXT, memory) != nullptr) {
+            memory = nullptr;  // the clipboard owns it now
+        }
+        CloseClipboard();
+    }
+    if (memory != nullptr) {
+        GlobalFree(memory);
+    }
 }

@@ -14,6 +14,11 @@ inline const wchar_t* WideOf(const Text& text) {
 // The text of a window or control.
 Text WindowText(HWND hwnd);
 
+// The clipboard's text, or nothing when another program holds it open.
+Text ClipboardText(HWND owner);
+// Puts `text` on the clipboard; a clipboard held open elsewhere keeps its own.
+void SetClipboardText(HWND owner, std::u16string_view text);
+
 // A failed Win32 call is a run-time error, described with the system's message.
 [[noreturn]] void ThrowLastError(const char* call);
 

@@ -292,6 +292,18 @@ void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_
     At(control).textBox->Write(from, to, text, kind);
 }
 
+Text Win32Window::BoxText(std::size_t control) {
+    return WindowText(At(control).hwnd);
+}
+
+Text Win32Window::ClipboardText() {
+    return ::ClipboardText(hwnd_);
+}
+
+void Win32Window::SetClipboardText(std::u16string_view text) {
+    ::SetClipboardText(hwnd_, text);
+}
+
 Selection Win32Window::BoxSelection(std::size_t control) {
     DWORD start = 0;
     DWORD end = 0;

@@ -117,8 +117,12 @@ std::string NotCarried(Act act) {
         "OutsideInsert",
         "Undo",
         "Redo",
+        "TwoBackspacesThenUndo",
+        "ComposeDeletingBefore",
+        "PreeditThenCancel",
+        "BehindThenType",
     };
-    static_assert(std::size(kNames) == static_cast<std::size_t>(Act::Redo) + 1);
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Act::BehindThenType) + 1);
     return std::string("the window's driver does not carry out Act::") + kNames[static_cast<std::size_t>(act)];
 }
 
@@ -240,4 +244,36 @@ std::string RunRefusedWriteUndoCase(WindowDriver& driver, ChangeRecorder& record
                            CheckText(driver, txtd(1), u"255");
     driver.Carry(Act::Undo, u"");
     return failures + CheckText(driver, txtd(1), u"25");
+}
+
+std::string RunUndoSelectionCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    if (!driver.Carries(Act::Undo)) {
+        return NotCarried(Act::Undo);
+    }
+    Prepare(driver, recorder, txtd(1), u"255", {0, 3});
+    driver.Carry(Act::Type, u"1");
+    driver.Carry(Act::Undo, u"");
+    std::string failures = CheckText(driver, txtd(1), u"255");
+    const Selection selection = driver.NativeSelection(txtd(1));
+    if (selection != Selection{0, 3} && selection != Selection{3, 0}) {
+        failures += "selection: expected 0..3, got " + ShownSelection(selection) + "; ";
+    }
+    return failures;
+}
+
+std::string RunBehindWhileMessageCase(WindowDriver& driver, ChangeRecorder& recorder) {
+    if (!driver.Carries(Act::BehindThenType)) {
+        return NotCarried(Act::BehindThenType);
+    }
+    Prepare(driver, recorder, txtd(0), u"255", {3, 3});
+    recorder.changes.clear();
+    bool written = false;
+    driver.WhileNextMessageOpen([&] {
+        driver.WriteBehind(txtd(0), u"25");
+        written = true;
+    });
+    driver.Code().ShowMessage(u"Enter a number between 0 and 255.");
+    return std::string(written ? "" : "the change never came while the message was open; ") +
+           CheckText(driver, txtd(0), u"255") +
+           (recorder.changes.empty() ? "" : "Change events: expected none, got " + Listed(recorder.changes));
 }

@@ -34,9 +34,10 @@ public:
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         window_.Edit(box, EntryRoute::Outside, {at, at, Text(text)});
     }
+    void WriteBehind(Box box, std::u16string_view text) override { window_.WriteBehind(box, Text(text), true); }
 
 private:
-    void Delete(Deletion deletion) { window_.Delete(focus_, deletion); }
+    void Press(EditKey key, bool control = false) { window_.Key(focus_, {key, control, false, false}); }
 
     FakeWindow& window_;
     Box focus_ = txtd(0);
@@ -74,19 +75,39 @@ void FakeDriver::Carry(Act act, std::u16string_view input) {
         InsertFromOutside(focus_, window_.SelectionOf(focus_).position, input);
         break;
     case Act::Backspace:
-        Delete(Deletion::Backwards);
+        Press(EditKey::Backspace);
         break;
     case Act::Delete:
-        Delete(Deletion::Forwards);
+        Press(EditKey::Delete);
         break;
     case Act::DeleteWordBackwards:
-        Delete(Deletion::WordBackwards);
+        Press(EditKey::Backspace, true);
         break;
     case Act::DeleteWordForwards:
-        Delete(Deletion::WordForwards);
+        Press(EditKey::Delete, true);
         break;
     case Act::Cut:
-        Delete(Deletion::Selection);
+        Press(EditKey::X, true);
+        break;
+    case Act::TwoBackspacesThenUndo:
+        Press(EditKey::Backspace);
+        Press(EditKey::Backspace);
+        Press(EditKey::Z, true);
+        break;
+    case Act::ComposeDeletingBefore:
+        window_.Compose(focus_, {}, -1, 1);
+        break;
+    case Act::PreeditThenCancel:
+        // The in-memory control shows a pre-edit in its text, as a browser does.
+        window_.Composing(focus_, true);
+        window_.WriteBehind(focus_, Text(input), true);
+        window_.Composing(focus_, false);
+        break;
+    case Act::BehindThenType:
+        // No notice: the next key finds the control's text changed.
+        window_.WriteBehind(focus_, Text(input), false);
+        window_.Select(focus_, {input.size(), input.size()});
+        window_.EditSelection(focus_, EntryRoute::Typed, u"5");
         break;
     case Act::Undo:
         window_.Undo(focus_);

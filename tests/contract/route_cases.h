@@ -29,6 +29,10 @@ enum class Act : std::uint8_t {
     OutsideInsert,        // another program inserts the input at unit `selection.position`, not at the caret
     Undo,                 // the undo command
     Redo,                 // the redo command (where undo toggles, undo again)
+    TwoBackspacesThenUndo,  // Backspace twice, then the undo command
+    ComposeDeletingBefore,  // an input method deletes the unit before the caret: an empty commit over it
+    PreeditThenCancel,      // an input method shows the input as a pre-edit over the selection, then cancels it
+    BehindThenType,         // the input is written into the control with no route that announces it, then End, "5"
 };
 
 // The windows, for a case that one of them cannot carry out: the page in
@@ -99,5 +103,9 @@ inline constexpr RouteCase kRouteCases[] = {
     {"another program inserts past the end", txtd(1), u"12", {5, 5}, Act::OutsideInsert, u"1", u"12", 0,
      static_cast<std::uint8_t>(Window::Win32) | static_cast<std::uint8_t>(Window::Page),
      "EM_SETSEL keeps a place inside the text, and a page is written a whole value: nothing inserts past the end"},
+    {"two Backspaces then undo", txtd(0), u"255", {3, 3}, Act::TwoBackspacesThenUndo, u"", u"255", 3},
+    {"an input method's deletion of one half of a pair", txtd(1), u"1\U0001F600", {3, 3}, Act::ComposeDeletingBefore, u"", u"1", 1},
+    {"a pre-edit over the selection, cancelled", txtd(0), u"255", {0, 3}, Act::PreeditThenCancel, u"1", u"255", 0},
+    {"a write behind the box's back, then a key", txtd(0), u"", {0, 0}, Act::BehindThenType, u"1234", u"123", 1},
 };
 // clang-format on

@@ -45,6 +45,10 @@ public:
     // Another program inserts `text` at unit `at` of the box, wherever the
     // caret is (Act::OutsideInsert).
     virtual void InsertFromOutside(Box /*box*/, std::size_t /*at*/, std::u16string_view /*text*/) {}
+    // The control's text becomes `text` by a route that no event announces
+    // (Act::BehindThenType); then the window's own notice of a changed text
+    // comes, where the window has one.
+    virtual void WriteBehind(Box /*box*/, std::u16string_view /*text*/) {}
 };
 
 // The reason a case is not carried out on the driver's window, or nothing.
@@ -122,12 +126,20 @@ std::string RunAnswerUndoCase(WindowDriver& driver, ChangeRecorder& recorder);
 // history as it was: the user's step before it can still be undone.
 std::string RunRefusedWriteUndoCase(WindowDriver& driver, ChangeRecorder& recorder);
 
+// An undo gives back the selection that the undone edit replaced.
+std::string RunUndoSelectionCase(WindowDriver& driver, ChangeRecorder& recorder);
+// A change of a control's text that no route announced, while a message is
+// open, is taken back against the box's text, not against the changed one.
+std::string RunBehindWhileMessageCase(WindowDriver& driver, ChangeRecorder& recorder);
+
 inline constexpr WindowCase kWindowCases[] = {
     {"GotFocus only when the focus enters", RunFocusCase},
     {"a write from outside leads its column", RunOutsideLeadCase},
     {"no box changes while a message is open", RunMessageCase},
     {"an undo takes back the program's answer with the edit", RunAnswerUndoCase},
     {"a refused write leaves the undo history", RunRefusedWriteUndoCase},
+    {"an undo gives the selection back", RunUndoSelectionCase},
+    {"an unannounced deletion while a message is open is taken back", RunBehindWhileMessageCase},
 };
 
 // The characters of a typed input, one key each: a surrogate pair and a CR LF

@@ -162,7 +162,7 @@ public:
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
     [[nodiscard]] Window Which() const override { return Window::Qt; }
-    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    [[nodiscard]] bool Carries(Act act) const override { return act < Act::TwoBackspacesThenUndo; }
     // Through the accessible interface, as AT-SPI's insertion comes.
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         const Text units = NativeText(box);
@@ -241,6 +241,11 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
     case Act::Redo:
         command(QKeySequence::Redo);
         break;
+    case Act::TwoBackspacesThenUndo:
+    case Act::ComposeDeletingBefore:
+    case Act::PreeditThenCancel:
+    case Act::BehindThenType:
+        break;  // not carried yet (Carries)
     case Act::Paste:
         QApplication::clipboard()->setText(text);
         command(QKeySequence::Paste);

@@ -815,7 +815,7 @@ public:
         return {start, end};
     }
     [[nodiscard]] Window Which() const override { return Window::Win32; }
-    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
+    [[nodiscard]] bool Carries(Act act) const override { return act < Act::TwoBackspacesThenUndo; }
     // As a program would: the place selected, then EM_REPLACESEL.
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         const Text units(text);
@@ -914,6 +914,11 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
     case Act::Redo:  // the edit control's undo toggles: redo is an undo again
         Character(0x1A);
         break;
+    case Act::TwoBackspacesThenUndo:
+    case Act::ComposeDeletingBefore:
+    case Act::PreeditThenCancel:
+    case Act::BehindThenType:
+        break;  // not carried yet (Carries)
     }
 }
 
