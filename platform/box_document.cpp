@@ -23,8 +23,8 @@ void BoxDocument::Apply(EntryRoute route, const TextEdit& admitted) {
     history_.Edited(route, before, text_, selection_);
 }
 
-void BoxDocument::Write(WriteKind kind, const TextEdit& edit, Selection selection) {
-    text_.replace(edit.from, edit.to - edit.from, edit.inserted);
+void BoxDocument::Write(WriteKind kind, const Text& text, Selection selection) {
+    text_ = text;
     Select(selection);
     history_.Written(kind, text_, selection_);
 }

@@ -25,9 +25,9 @@ public:
     // An admitted edit by `route`: the text takes it, the caret stands after
     // what it put in, and the history records the step.
     void Apply(EntryRoute route, const TextEdit& admitted);
-    // The program's write of `edit`, leaving `selection`; `kind` says what it
+    // The program's write of `text`, leaving `selection`; `kind` says what it
     // does to the history.
-    void Write(WriteKind kind, const TextEdit& edit, Selection selection);
+    void Write(WriteKind kind, const Text& text, Selection selection);
 
     // The text that a window which admits and records its edits itself
     // reports after one: taken as it is, with no step.

@@ -231,26 +231,29 @@ void FormRuntime::Composing(std::size_t control, bool open) {
 }
 
 void FormRuntime::Reconcile(std::size_t control) {
-    BoxSlot* slot = SlotAt(control);
-    if (slot == nullptr || writing_ == control || slot->document.IsComposing()) {
+    if (BoxSlot* slot = SlotAt(control)) {
+        Reconcile(*slot);
+    }
+}
+
+void FormRuntime::Reconcile(BoxSlot& slot) {
+    const std::size_t control = slot.control;
+    if (writing_ == control || slot.document.IsComposing() || native_.BoxShows(control, slot.document.GetText())) {
         return;
     }
+    const Text& text = slot.document.GetText();
     const Text shown = native_.BoxText(control);
-    const Text& text = slot->document.GetText();
-    if (shown == text) {
-        return;
-    }
     // Measured against the document, never against what the control was
     // made to hold: a write behind the box's back is no base for the next.
     const std::optional<TextEdit> admitted = Admit(control, text, EntryRoute::Outside, DifferenceOf(text, shown));
     if (!admitted || std::u16string_view(text).substr(admitted->from, admitted->to - admitted->from) ==
                          admitted->inserted) {
-        PutRight(*slot);
+        PutRight(slot);
         return;
     }
-    slot->document.Apply(EntryRoute::Outside, *admitted);
-    PutRight(*slot);
-    Changed(*slot);
+    slot.document.Apply(EntryRoute::Outside, *admitted);
+    PutRight(slot);
+    Changed(slot);
 }
 
 void FormRuntime::PutRight(const BoxSlot& slot) {
@@ -389,7 +392,7 @@ void FormRuntime::SetText(Box box, const Text& text) {
         native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, kind);
     }
     native_.SelectInBox(slot.control, selection);
-    slot.document.Write(kind, edit, selection);
+    slot.document.Write(kind, text, selection);
     Raise(slot, BoxEvent::Change);
 }
 
@@ -452,8 +455,11 @@ FormRuntime::BoxSlot* FormRuntime::SlotAt(std::size_t control) {
 }
 
 FormRuntime::BoxSlot* FormRuntime::Settled(std::size_t control) {
-    Reconcile(control);
-    return SlotAt(control);
+    BoxSlot* slot = SlotAt(control);
+    if (slot != nullptr) {
+        Reconcile(*slot);
+    }
+    return slot;
 }
 
 void FormRuntime::Raise(const BoxSlot& slot, BoxEvent event) {

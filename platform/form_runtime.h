@@ -154,6 +154,7 @@ private:
     // edit is measured against the document, never against a text that the
     // control took unannounced.
     BoxSlot* Settled(std::size_t control);
+    void Reconcile(BoxSlot& slot);
     void Raise(const BoxSlot& slot, BoxEvent event);
     // The control shows an edit that the document has taken.
     void Show(const BoxSlot& slot, const TextEdit& edit);

@@ -35,6 +35,11 @@ public:
                               WriteKind kind) = 0;
     // The control's text as it shows it, every line break as CR LF.
     [[nodiscard]] virtual Text BoxText(std::size_t control) = 0;
+    // Whether the control shows `text`: asked before every edit, so a
+    // control that can answer without a copy says so.
+    [[nodiscard]] virtual bool BoxShows(std::size_t control, std::u16string_view text) {
+        return BoxText(control) == text;
+    }
     virtual Selection BoxSelection(std::size_t control) = 0;
     virtual void SelectInBox(std::size_t control, Selection selection) = 0;
     // The clipboard's text, and a cut's text put on it, in the platform's

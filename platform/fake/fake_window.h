@@ -22,6 +22,7 @@ public:
     void ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
                       WriteKind kind) override;
     Text BoxText(std::size_t control) override { return texts[control]; }
+    bool BoxShows(std::size_t control, std::u16string_view text) override { return texts[control] == text; }
     Selection BoxSelection(std::size_t control) override { return selections[control]; }
     void SelectInBox(std::size_t control, Selection selection) override { selections[control] = selection; }
     Text ClipboardText() override { return clipboard; }
