@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,48 @@ TEST_F(FormRuntimeTest, EveryEditRunsThroughTheBoxsDocument) {
     window.Select(txtH(1), {9, 9});
     EXPECT_TRUE(window.Delete(txtH(1), Deletion::Backwards));
     EXPECT_EQ(window.TextOf(txtH(1)), u"F");
+}
+
+TEST_F(FormRuntimeTest, ACutPutsOnTheClipboardOnlyWhatLeftTheBox) {
+    window.Focus(txtd(2));
+    window.Put(txtd(2), u"1\r\n");
+    window.Clipboard() = u"kept";
+    window.Select(txtd(2), {2, 3});  // between the CR and the LF: the cut widens to the line break
+    EXPECT_TRUE(window.Key(txtd(2), {EditKey::X, true}));
+    EXPECT_EQ(window.TextOf(txtd(2)), u"1");
+    EXPECT_EQ(window.Clipboard(), u"\r\n");
+    // A refused cut, while a message is open, leaves the clipboard as it was.
+    window.Clipboard() = u"kept";
+    window.Select(txtd(2), {0, 1});
+    window.WhileMessageOpen([&] { window.Key(txtd(2), {EditKey::X, true}); });
+    window.ShowMessage(u"open");
+    EXPECT_EQ(window.TextOf(txtd(2)), u"1");
+    EXPECT_EQ(window.Clipboard(), u"kept");
+}
+
+TEST_F(FormRuntimeTest, AnInputMethodsRangeOutsideTheTextIsRefused) {
+    window.Focus(txtd(0));
+    window.Select(txtd(0), {1, 1});
+    EXPECT_FALSE(window.Compose(txtd(0), u"7", -2, 1)) << "before the text";
+    EXPECT_FALSE(window.Compose(txtd(0), u"7", 1, SIZE_MAX)) << "a length past any end";
+    EXPECT_EQ(window.TextOf(txtd(0)), u"255");
+    EXPECT_TRUE(window.Compose(txtd(0), u"7", 0, 1)) << "the unit after the caret";
+    EXPECT_EQ(window.TextOf(txtd(0)), u"275");
+}
+
+TEST_F(FormRuntimeTest, AnUnannouncedChangeIsAnotherProgramsWriteAgainstTheDocument) {
+    window.Focus(txtd(0));
+    // Written behind the box's back past MaxLength: what fits goes in, and its row follows.
+    window.WriteBehind(txtd(0), u"12346", true);
+    EXPECT_EQ(window.TextOf(txtd(0)), u"123");
+    EXPECT_EQ(window.TextOf(txtH(0)), u"7B");
+    // While a pre-edit is open the control may show it; whatever is left of it at the close is taken away.
+    window.Composing(txtd(0), true);
+    window.WriteBehind(txtd(0), u"12", true);
+    EXPECT_EQ(window.TextOf(txtd(0)), u"12");
+    window.Composing(txtd(0), false);
+    EXPECT_EQ(window.TextOf(txtd(0)), u"123");
+    EXPECT_EQ(window.TextOf(txtH(0)), u"7B");
 }
 
 // Code whose every Change shows two messages, one after the other.

@@ -102,6 +102,8 @@ public:
     void ShowMessage(const Text& prompt) override;
 
     [[nodiscard]] const Text& TextOf(Box box) const { return texts[ControlOf(box)]; }
+    // The clipboard's text, which a test may set as another program would.
+    Text& Clipboard() { return clipboard; }
     [[nodiscard]] Colour BackColour() const { return backColour; }
     [[nodiscard]] const std::vector<Text>& Messages() const { return messages; }
     [[nodiscard]] const std::vector<Colour>& Repaints() const { return repaints; }
