@@ -246,8 +246,8 @@ void FormRuntime::Reconcile(BoxSlot& slot) {
     // Measured against the document, never against what the control was
     // made to hold: a write behind the box's back is no base for the next.
     const std::optional<TextEdit> admitted = Admit(control, text, EntryRoute::Outside, DifferenceOf(text, shown));
-    if (!admitted || std::u16string_view(text).substr(admitted->from, admitted->to - admitted->from) ==
-                         admitted->inserted) {
+    if (!admitted ||
+        std::u16string_view(text).substr(admitted->from, admitted->to - admitted->from) == admitted->inserted) {
         PutRight(slot);
         return;
     }

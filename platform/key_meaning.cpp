@@ -29,13 +29,12 @@ KeyMeaning MeaningOf(KeyPress press, KeyConventions conventions) {
         }
         return plain ? Deleting(Deletion::Forwards) : KeyMeaning{};
     case EditKey::Insert:
-        return plain && press.shift && conventions.shiftKeysEditClipboard ? KeyMeaning{KeyAction::Paste}
-                                                                          : KeyMeaning{};
+        return plain && press.shift && conventions.shiftKeysEditClipboard ? KeyMeaning{KeyAction::Paste} : KeyMeaning{};
     case EditKey::Enter:
         return plain ? KeyMeaning{KeyAction::LineBreak} : KeyMeaning{};
     case EditKey::K:
         return control && !press.shift && conventions.controlKDeletesToEnd ? Deleting(Deletion::LineForwards)
-                                                                          : KeyMeaning{};
+                                                                           : KeyMeaning{};
     case EditKey::V:
         return control && !press.shift ? KeyMeaning{KeyAction::Paste} : KeyMeaning{};
     case EditKey::X:

@@ -18,11 +18,11 @@ struct KeyPress {
 
 // What a window's users expect of its keys, where platforms differ.
 struct KeyConventions {
-    bool controlYRedoes;         // Ctrl+Y
-    bool controlShiftZRedoes;    // Ctrl+Shift+Z
-    bool altBackspaceUndoes;     // Alt+Backspace
-    bool controlKDeletesToEnd;   // Ctrl+K: the rest of the line, as Emacs's keys in Qt's text edit
-    bool shiftKeysEditClipboard; // Shift+Delete cuts and Shift+Insert pastes
+    bool controlYRedoes;          // Ctrl+Y
+    bool controlShiftZRedoes;     // Ctrl+Shift+Z
+    bool altBackspaceUndoes;      // Alt+Backspace
+    bool controlKDeletesToEnd;    // Ctrl+K: the rest of the line, as Emacs's keys in Qt's text edit
+    bool shiftKeysEditClipboard;  // Shift+Delete cuts and Shift+Insert pastes
 };
 
 // Qt's text edit on Linux, the Windows edit control, and a browser's text area.

@@ -13,22 +13,22 @@
 
 // New acts go at the end: the page's driver knows them by number.
 enum class Act : std::uint8_t {
-    Type,                 // one key press for each character of the input; "\r\n" is Enter
-    Paste,                // the input on the clipboard, then the paste command
-    Outside,              // an assistive tool or another program writes the whole input, in-process
-    Backspace,            // the key, once
-    Delete,               // the key, once
-    Cut,                  // the cut command
-    TypeThenUndo,         // typed as Type, then the undo command
-    Compose,              // an input method commits the input at once
-    TypeThenUndoRedo,     // typed as Type, then undo, then redo (where undo toggles, undo again)
-    ReadOnlyThenType,     // another program makes the box read-only, then the input is typed as Type
-    ReadOnlyThenOutside,  // another program makes the box read-only, then writes the whole input
-    DeleteWordBackwards,  // Ctrl+Backspace, once
-    DeleteWordForwards,   // Ctrl+Delete, once
-    OutsideInsert,        // another program inserts the input at unit `selection.position`, not at the caret
-    Undo,                 // the undo command
-    Redo,                 // the redo command (where undo toggles, undo again)
+    Type,                   // one key press for each character of the input; "\r\n" is Enter
+    Paste,                  // the input on the clipboard, then the paste command
+    Outside,                // an assistive tool or another program writes the whole input, in-process
+    Backspace,              // the key, once
+    Delete,                 // the key, once
+    Cut,                    // the cut command
+    TypeThenUndo,           // typed as Type, then the undo command
+    Compose,                // an input method commits the input at once
+    TypeThenUndoRedo,       // typed as Type, then undo, then redo (where undo toggles, undo again)
+    ReadOnlyThenType,       // another program makes the box read-only, then the input is typed as Type
+    ReadOnlyThenOutside,    // another program makes the box read-only, then writes the whole input
+    DeleteWordBackwards,    // Ctrl+Backspace, once
+    DeleteWordForwards,     // Ctrl+Delete, once
+    OutsideInsert,          // another program inserts the input at unit `selection.position`, not at the caret
+    Undo,                   // the undo command
+    Redo,                   // the redo command (where undo toggles, undo again)
     TwoBackspacesThenUndo,  // Backspace twice, then the undo command
     ComposeDeletingBefore,  // an input method deletes the unit before the caret: an empty commit over it
     PreeditThenCancel,      // an input method shows the input as a pre-edit over the selection, then cancels it
