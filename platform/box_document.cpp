@@ -4,7 +4,7 @@
 #include <utility>
 
 BoxDocument::BoxDocument(Text initial, BoxHistory::Feel feel)
-    : text_(std::move(initial)), selection_{text_.size(), text_.size()}, history_(text_, feel) {}
+    : text_(std::move(initial)), selection_{text_.size(), text_.size()}, history_(feel) {}
 
 TextEdit BoxDocument::Selected(Text inserted) const {
     return {std::min(selection_.anchor, selection_.position), std::max(selection_.anchor, selection_.position),
@@ -16,17 +16,16 @@ void BoxDocument::Select(Selection selection) {
 }
 
 void BoxDocument::Apply(EntryRoute route, const TextEdit& admitted) {
-    const Selection before = selection_;
-    text_.replace(admitted.from, admitted.to - admitted.from, admitted.inserted);
     const std::size_t caret = admitted.from + admitted.inserted.size();
+    history_.Edited(route, selection_, text_, {caret, caret});
+    text_.replace(admitted.from, admitted.to - admitted.from, admitted.inserted);
     selection_ = {caret, caret};
-    history_.Edited(route, before, text_, selection_);
 }
 
 void BoxDocument::Write(WriteKind kind, const Text& text, Selection selection) {
     text_ = text;
     Select(selection);
-    history_.Written(kind, text_, selection_);
+    history_.Written(kind, selection_);
 }
 
 void BoxDocument::Reported(std::u16string_view text) {
@@ -39,7 +38,7 @@ void BoxDocument::TakeStep(bool redo) {
     if (!step) {
         return;
     }
-    history_.Take(redo, selection_);
+    history_.Take(redo, text_, selection_);
     text_ = std::move(step->text);
     selection_ = step->selection;
 }

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-BoxHistory::BoxHistory(Text initial, Feel feel) : steps_{{std::move(initial), {}}}, feel_(feel) {}
+BoxHistory::BoxHistory(Feel feel) : steps_(1), feel_(feel) {}
 
-void BoxHistory::Edited(EntryRoute route, Selection before, const Text& text, Selection after) {
+void BoxHistory::Edited(EntryRoute route, Selection before, const Text& textBefore, Selection after) {
     // A run of keys, typing or deleting on from the caret where the last key
     // of the run left it, is one step; an edit of a selection starts one.
     const bool keyed = route == EntryRoute::Typed || route == EntryRoute::Deleted;
@@ -12,6 +12,8 @@ void BoxHistory::Edited(EntryRoute route, Selection before, const Text& text, Se
                            before == steps_[current_].selection;
     run_ = keyed ? std::optional(route) : std::nullopt;
     if (!continues) {
+        // The step being left keeps its text; the new one's is the document's.
+        steps_[current_].text = textBefore;
         steps_[current_].selection = before;
         if (feel_.toggles && current_ == 1) {
             std::swap(steps_[0], steps_[1]);  // the one level back; the older step is written over
@@ -21,20 +23,16 @@ void BoxHistory::Edited(EntryRoute route, Selection before, const Text& text, Se
             ++current_;
         }
     }
-    // Assigned in place: each step's text keeps its storage from one edit to the next.
-    steps_[current_].text = text;
     steps_[current_].selection = after;
 }
 
-void BoxHistory::Written(WriteKind kind, const Text& text, Selection selection) {
+void BoxHistory::Written(WriteKind kind, Selection selection) {
     switch (kind) {
     case WriteKind::Answer:
-        steps_[current_].text = text;
         steps_[current_].selection = selection;
         break;
     case WriteKind::Own:
         steps_.resize(1);
-        steps_[0].text = text;
         steps_[0].selection = selection;
         current_ = 0;
         run_.reset();
@@ -55,10 +53,11 @@ std::optional<BoxHistory::Step> BoxHistory::Next(bool redo) const {
     return current_ > 0 ? std::optional(steps_[current_ - 1]) : std::nullopt;
 }
 
-void BoxHistory::Take(bool redo, Selection now) {
+void BoxHistory::Take(bool redo, const Text& textNow, Selection now) {
     if (!Next(redo)) {
         return;
     }
+    steps_[current_].text = textNow;
     steps_[current_].selection = now;
     current_ = feel_.toggles ? 1 - current_ : redo ? current_ + 1 : current_ - 1;
     run_.reset();

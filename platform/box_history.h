@@ -29,22 +29,24 @@ public:
     static constexpr Feel kSteps{false, true};
     static constexpr Feel kToggle{true, true};
 
-    BoxHistory(Text initial, Feel feel);
+    explicit BoxHistory(Feel feel);
 
-    // An admitted edit by `route` left `text`; `before` is the selection
-    // that the box had before it, `after` the one it has now.
-    void Edited(EntryRoute route, Selection before, const Text& text, Selection after);
-    // The window's own write left `text`.
-    void Written(WriteKind kind, const Text& text, Selection selection);
+    // An admitted edit by `route` is about to replace `textBefore`; `before`
+    // is the selection that the box had before it, `after` the one it will
+    // have. The text the box has now is its document's, not kept here.
+    void Edited(EntryRoute route, Selection before, const Text& textBefore, Selection after);
+    // The window's own write left the box with `selection`.
+    void Written(WriteKind kind, Selection selection);
 
     // What an undo, or a redo, would bring back; nothing at the history's
     // end. Where undo toggles, redo is an undo again.
     [[nodiscard]] std::optional<Step> Next(bool redo) const;
-    // Takes that step, once Admit let it in; `now` is the box's selection,
-    // which a step back to this text brings back.
-    void Take(bool redo, Selection now);
+    // Takes that step, once Admit let it in; `textNow` and `now` are the
+    // box's text and selection, which a step back to them brings back.
+    void Take(bool redo, const Text& textNow, Selection now);
 
 private:
+    // The current step's text is the box's document's; only the others keep theirs.
     std::vector<Step> steps_;
     std::size_t current_ = 0;
     Feel feel_;
