@@ -162,7 +162,7 @@ public:
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
     [[nodiscard]] Window Which() const override { return Window::Qt; }
-    [[nodiscard]] bool Carries(Act act) const override { return act < Act::TwoBackspacesThenUndo; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
     // Through the accessible interface, as AT-SPI's insertion comes.
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         const Text units = NativeText(box);
@@ -172,6 +172,14 @@ public:
             std::size_t(std::count(units.begin(), units.begin() + std::ptrdiff_t(within), u'\r'));
         QAccessible::queryAccessibleInterface(edit(box))->editableTextInterface()->insertText(
             int(at - breaks), QString::fromStdU16String(Text(text)));
+        QCoreApplication::processEvents();
+    }
+    // Straight into the document through a cursor of its own: no key, no
+    // input method, no accessible call.
+    void WriteBehind(Box box, std::u16string_view text) override {
+        QTextCursor cursor(edit(box)->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QString::fromStdU16String(Text(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCoreApplication::processEvents();
     }
 
@@ -242,10 +250,29 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         command(QKeySequence::Redo);
         break;
     case Act::TwoBackspacesThenUndo:
-    case Act::ComposeDeletingBefore:
-    case Act::PreeditThenCancel:
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        command(QKeySequence::Undo);
+        break;
+    case Act::ComposeDeletingBefore: {
+        // As IBus's "delete surrounding text" of one place before the caret.
+        QInputMethodEvent deletion;
+        deletion.setCommitString(QString(), -1, 1);
+        QApplication::sendEvent(edit(focus_), &deletion);
+        break;
+    }
+    case Act::PreeditThenCancel: {
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(edit(focus_), &preedit);
+        QInputMethodEvent cancel;
+        QApplication::sendEvent(edit(focus_), &cancel);
+        break;
+    }
     case Act::BehindThenType:
-        break;  // not carried yet (Carries)
+        WriteBehind(focus_, input);
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_5, QStringLiteral("5"), Qt::NoModifier);
+        break;
     case Act::Paste:
         QApplication::clipboard()->setText(text);
         command(QKeySequence::Paste);
