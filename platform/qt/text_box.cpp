@@ -207,6 +207,8 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    // The selection that a pre-edit opens over, and that a commit replaces.
+    reportSelection();
     if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
         commitComposed(*event);
     }
@@ -224,7 +226,6 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TextBox::commitComposed(const QInputMethodEvent& event) {
-    reportSelection();
     // The range is the input method's, in the document's places from the
     // start of the selection; the run time counts it in units.
     const Text units = text();
