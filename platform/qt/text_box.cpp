@@ -170,11 +170,11 @@ bool TextBox::writeFromOutside(int from, int to, const QString& text, EntryRoute
     reportSelection();
     const Text units = this->text();
     const std::ptrdiff_t start = unitAt(units, from);
-    if (start < 0) {
-        return false;  // before the text: no place of it
-    }
-    return runtime_.Edit(control_, route,
-                         {static_cast<std::size_t>(start), static_cast<std::size_t>(unitAt(units, to)), Offered(text)});
+    const std::ptrdiff_t end = unitAt(units, to);
+    // Before the text there is no place to write at.
+    return start >= 0 && end >= 0 &&
+           runtime_.Edit(control_, route,
+                         {static_cast<std::size_t>(start), static_cast<std::size_t>(end), Offered(text)});
 }
 
 bool TextBox::cutFromOutside(int from, int to) {
