@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "swatch.h"
 #include "text_box.h"
+#include "unit_positions.h"
 #include "window_description.h"
 
 #include <QClipboard>
@@ -81,7 +82,7 @@ QString ObjectNameOf(const ControlDescription& control) {
 
 QtWindow::QtWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
                    std::u16string_view messageTitle, std::span<const IconImage> icon)
-    : runtime_(description, *this, messageTitle), form_(std::make_unique<QWidget>()) {
+    : runtime_(description, *this, messageTitle, kQtConventions), form_(std::make_unique<QWidget>()) {
     form_->setObjectName(QString::fromLatin1(description.name.data(), static_cast<qsizetype>(description.name.size())));
     form_->setWindowTitle(QStringOf(description.caption));
     form_->resize(PixelsOf(description.clientWidth), PixelsOf(description.clientHeight));
@@ -123,14 +124,7 @@ QWidget* QtWindow::makeControl(const ControlDescription& control, std::size_t pl
     QWidget* widget = nullptr;
     switch (control.kind) {
     case ControlClass::TextBox: {
-        auto* box = new TextBox(
-            control.text,
-            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
-                return runtime_.Admit(place, text, route, proposed);
-            },
-            AlignmentOf(control.alignment), form_.get());
-        QObject::connect(box, &TextBox::edited, box,
-                         [this, place](const Text& text) { runtime_.BoxEdited(place, text); });
+        auto* box = new TextBox(control.text, runtime_, place, AlignmentOf(control.alignment), form_.get());
         QObject::connect(box, &TextBox::focusEntered, box, [this, place] { runtime_.FocusEntered(place); });
         QObject::connect(box, &TextBox::readOnlyChanged, box,
                          [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
@@ -180,9 +174,11 @@ Widget& QtWindow::at(std::size_t control) const {
     return *static_cast<Widget*>(widgets_[control]);
 }
 
+// Qt's document keeps no undo steps: the kind of write is the run time's
+// business alone.
 void QtWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                            WriteKind kind) {
-    at<TextBox>(control).replace(from, to, text, kind);
+                            WriteKind /*kind*/) {
+    at<TextBox>(control).replace(from, to, text);
 }
 
 Text QtWindow::BoxText(std::size_t control) {
@@ -190,7 +186,8 @@ Text QtWindow::BoxText(std::size_t control) {
 }
 
 Text QtWindow::ClipboardText() {
-    return QGuiApplication::clipboard()->text().toStdU16String();
+    // Offered as the document would hold it: its frame marks are line breaks.
+    return UnitsOf(DocumentTextOf(QGuiApplication::clipboard()->text()));
 }
 
 void QtWindow::SetClipboardText(std::u16string_view text) {

@@ -2,10 +2,11 @@
 
 #include "box_accessible.h"
 #include "box_font.h"
+#include "form_runtime.h"
 #include "pixel_frame.h"
-#include "undo_history.h"
 #include "unit_positions.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -20,12 +21,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
-#include <algorithm>
-#include <limits>
-#include <optional>
-#include <utility>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -47,38 +48,60 @@ bool TypesText(const QKeyEvent& event) {
     return c.isPrint() || c.category() == QChar::Other_PrivateUse || c.isHighSurrogate() || c == u'\t';
 }
 
-// Backspace or Delete, alone or with Shift, or the keys that delete a word.
-std::optional<Deletion> DeletionBy(const QKeyEvent& event) {
-    if (event.matches(QKeySequence::DeleteStartOfWord)) {
-        return Deletion::WordBackwards;
+// The key as the run time's key table names it, with the modifiers held.
+KeyPress KeyPressOf(const QKeyEvent& event) {
+    EditKey key = EditKey::Other;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        key = EditKey::Backspace;
+        break;
+    case Qt::Key_Delete:
+        key = EditKey::Delete;
+        break;
+    case Qt::Key_Insert:
+        key = EditKey::Insert;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = EditKey::Enter;
+        break;
+    case Qt::Key_K:
+        key = EditKey::K;
+        break;
+    case Qt::Key_V:
+        key = EditKey::V;
+        break;
+    case Qt::Key_X:
+        key = EditKey::X;
+        break;
+    case Qt::Key_Y:
+        key = EditKey::Y;
+        break;
+    case Qt::Key_Z:
+        key = EditKey::Z;
+        break;
+    default:
+        break;
     }
-    if (event.matches(QKeySequence::DeleteEndOfWord)) {
-        return Deletion::WordForwards;
-    }
-    if ((event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) {
-        return std::nullopt;
-    }
-    if (event.key() == Qt::Key_Backspace) {
-        return Deletion::Backwards;
-    }
-    if (event.key() == Qt::Key_Delete) {
-        return Deletion::Forwards;
-    }
-    return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return {key, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
+            modifiers.testFlag(Qt::AltModifier)};
 }
 
-// A cut's clipboard gets the units that left the box, each line break as
-// the document has it.
-void CopyToClipboard(const Text& units, const TextEdit& taken) {
-    QString copied = QString::fromStdU16String(units.substr(taken.from, taken.to - taken.from));
-    QGuiApplication::clipboard()->setText(copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+// A text as the box is offered it: the document's own line breaks and frame
+// marks count as CR LF, as they would once in the document.
+Text Offered(const QString& text) {
+    return UnitsOf(DocumentTextOf(text));
 }
 
 }  // namespace
 
-TextBox::TextBox(std::u16string_view text, BoxAdmission admission, Qt::Alignment alignment, QWidget* parent)
-    : QPlainTextEdit(DocumentTextOf(text), parent), admission_(std::move(admission)), current_(text) {
+TextBox::TextBox(std::u16string_view text, FormRuntime& runtime, std::size_t control, Qt::Alignment alignment,
+                 QWidget* parent)
+    : QPlainTextEdit(DocumentTextOf(text), parent), runtime_(runtime), control_(control) {
     BoxAccessible::Install();
+    // The run time keeps the box's undo steps.
+    setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,46 +115,26 @@ TextBox::TextBox(std::u16string_view text, BoxAdmission admission, Qt::Alignment
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
-    // Setting the first text leaves a step of its format behind; the history
-    // starts at the text.
-    document()->clearUndoRedoStacks();
     moveCursor(QTextCursor::End);
     // textChanged comes once for a whole setPlainText, where the document's
     // own signal also reports the emptied text in between.
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::documentChanged);
-    connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
-        if (source_ == Source::Outside) {
-            ++outsideSteps_;
-        }
-    });
 }
 
 Text TextBox::text() const {
     return UnitsOf(document()->toRawText());
 }
 
-void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
+void TextBox::replace(std::size_t from, std::size_t to, std::u16string_view text) {
     const Text units = this->text();
-    const QScopedValueRollback source(source_, Source::Box);
+    const QScopedValueRollback writing(writing_, true);
     QTextCursor changed(document());
-    // An answer joins the user's step; a put-back joins the refused change
-    // that it undoes, so the two make a step that changes nothing and undo
-    // passes over. Any other write leaves nothing to undo.
-    const bool joins = kind != WriteKind::Own && document()->availableUndoSteps() > 0;
     // Inside an edit block the cursor is placed without laying the line out.
-    if (joins) {
-        changed.joinPreviousEditBlock();
-    } else {
-        document()->setUndoRedoEnabled(false);
-        changed.beginEditBlock();
-    }
+    changed.beginEditBlock();
     changed.setPosition(DocumentPosition(units, from));
     changed.setPosition(DocumentPosition(units, to), QTextCursor::KeepAnchor);
     changed.insertText(DocumentTextOf(text));
     changed.endEditBlock();
-    if (!joins) {
-        document()->setUndoRedoEnabled(true);
-    }
 }
 
 Selection TextBox::selection() const {
@@ -150,48 +153,37 @@ void TextBox::select(Selection selection) {
         caret.setPosition(position, QTextCursor::KeepAnchor);
         setTextCursor(caret);
     }
+    ensureCursorVisible();
 }
 
-std::size_t TextBox::unitAt(const Text& units, int place) const {
+std::ptrdiff_t TextBox::unitAt(const Text& units, int place) const {
     const auto length = static_cast<int>(document()->toRawText().size());
     if (place < 0) {
-        return std::numeric_limits<std::size_t>::max();
+        return place;
     }
-    return place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
+    const std::size_t unit =
+        place > length ? units.size() + static_cast<std::size_t>(place - length) : UnitPosition(units, place);
+    return static_cast<std::ptrdiff_t>(unit);
 }
 
 bool TextBox::writeFromOutside(int from, int to, const QString& text, EntryRoute route) {
+    reportSelection();
     const Text units = this->text();
-    const std::optional<TextEdit> edit =
-        admission_(units, route, {unitAt(units, from), unitAt(units, to), UnitsOf(DocumentTextOf(text))});
-    if (edit) {
-        writeHeld(units, *edit);
-    }
-    return edit.has_value();
+    const std::ptrdiff_t start = unitAt(units, from);
+    const std::ptrdiff_t end = unitAt(units, to);
+    // Before the text there is no place to write at.
+    return start >= 0 && end >= 0 &&
+           runtime_.Edit(control_, route,
+                         {static_cast<std::size_t>(start), static_cast<std::size_t>(end), Offered(text)});
 }
 
 bool TextBox::cutFromOutside(int from, int to) {
+    reportSelection();
     const Text units = text();
-    const std::optional<TextEdit> edit =
-        admission_(units, EntryRoute::Deleted, {unitAt(units, from), unitAt(units, to), {}});
-    if (!edit) {
-        return false;
-    }
-    CopyToClipboard(units, *edit);
-    writeHeld(units, *edit);
-    return true;
-}
-
-void TextBox::writeHeld(const Text& units, const TextEdit& edit) {
-    {
-        const QScopedValueRollback source(source_, Source::Held);
-        QTextCursor cursor(document());
-        cursor.setPosition(DocumentPosition(units, edit.from));
-        cursor.setPosition(DocumentPosition(units, edit.to), QTextCursor::KeepAnchor);
-        cursor.insertText(DocumentTextOf(edit.inserted));
-    }
-    current_ = this->text();
-    reportLater();
+    const std::ptrdiff_t start = unitAt(units, from);
+    const std::ptrdiff_t end = unitAt(units, to);
+    return start >= 0 && end >= 0 &&
+           runtime_.Cut(control_, static_cast<std::size_t>(start), static_cast<std::size_t>(end));
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
@@ -201,77 +193,79 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    event->accept();
-    if (IsUndo(*event) || IsRedo(*event)) {
-        stepHistory(IsRedo(*event));
-    } else if (event->matches(QKeySequence::Cut)) {
-        deleteBy(Deletion::Selection, true);
-    } else if (const std::optional<Deletion> deletion = DeletionBy(*event)) {
-        deleteBy(*deletion, false);
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || TypesText(*event)) {
-        const QString typed =
-            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? QStringLiteral("\n") : event->text();
-        if (const std::optional<TextEdit> edit = admit(EntryRoute::Typed, UnitsOf(DocumentTextOf(typed)))) {
-            apply(*edit);
-        }
+    reportSelection();
+    if (runtime_.Key(control_, KeyPressOf(*event))) {
+        event->accept();
+    } else if (TypesText(*event)) {
+        event->accept();
+        runtime_.EditSelection(control_, EntryRoute::Typed, Offered(event->text()));
     } else {
         // Moving, selecting, copying. A key that the document edits by on
-        // its own (Ctrl+K) is no route of the box's: what it changes is put
-        // to Admit as another program's write.
+        // its own is reconciled as another program's write.
         QPlainTextEdit::keyPressEvent(event);
     }
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
-    if (event->replacementLength() != 0) {
-        replaceComposed(*event);
-        return;
+    // The selection that a pre-edit opens over, and that a commit replaces.
+    reportSelection();
+    if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
+        commitComposed(*event);
     }
-    // What of the committed text fits goes in; the pre-edit text is only
-    // shown, never part of the document.
-    const QString commit = event->commitString();
-    const std::optional<TextEdit> edit =
-        commit.isEmpty() ? std::nullopt : admit(EntryRoute::Composed, UnitsOf(DocumentTextOf(commit)));
-    const QString fits = edit ? DocumentTextOf(QStringView(edit->inserted)) : QString();
-    const QScopedValueRollback source(source_, Source::Box);
-    if (fits == commit) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
+    const bool open = !event->preeditString().isEmpty();
+    if (open) {
+        runtime_.Composing(control_, true);
     }
-    QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(fits, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
-    event->setAccepted(cut.isAccepted());
+    showPreedit(*event);
+    // The pre-edit was only shown: whatever of it the control still holds
+    // goes, and the selection comes back.
+    if (!open) {
+        runtime_.Composing(control_, false);
+    }
+    event->accept();
 }
 
-void TextBox::replaceComposed(QInputMethodEvent& event) {
-    // The range is the input method's, beside the caret (the start of the
-    // selection): put to Admit with the commit, which keeps pairs whole. An
-    // empty commit deletes the range ("delete surrounding text").
+void TextBox::commitComposed(const QInputMethodEvent& event) {
+    // The range is the input method's, in the document's places from the
+    // start of the selection; the run time counts it in units.
     const Text units = text();
-    const int caret = textCursor().selectionStart();
-    const int from = caret + event.replacementStart();
-    const EntryRoute route = event.commitString().isEmpty() ? EntryRoute::Deleted : EntryRoute::Composed;
-    const std::optional<TextEdit> edit =
-        admission_(units, route,
-                   {unitAt(units, from), unitAt(units, from + event.replacementLength()),
-                    UnitsOf(DocumentTextOf(event.commitString()))});
-    if (edit) {
-        apply(*edit);
+    const int start = textCursor().selectionStart();
+    const int from = start + event.replacementStart();
+    const std::ptrdiff_t unitFrom = unitAt(units, from);
+    const std::ptrdiff_t unitTo = unitAt(units, from + event.replacementLength());
+    runtime_.Compose(control_, Offered(event.commitString()), unitFrom - unitAt(units, start),
+                     static_cast<std::size_t>(unitTo - unitFrom));
+}
+
+void TextBox::showPreedit(const QInputMethodEvent& event) {
+    // Qt deletes the selection under a pre-edit that changes: it is shown at
+    // a caret where the selection starts, and the run time gives the
+    // selection back when the pre-edit closes.
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection() && event.preeditString() != preeditText()) {
+        caret.setPosition(caret.selectionStart());
+        setTextCursor(caret);
     }
-    QInputMethodEvent rest(event.preeditString(), event.attributes());
-    const QScopedValueRollback source(source_, Source::Box);
-    QPlainTextEdit::inputMethodEvent(&rest);
-    event.setAccepted(rest.isAccepted());
+    QInputMethodEvent shown(event.preeditString(), event.attributes());
+    QPlainTextEdit::inputMethodEvent(&shown);
+}
+
+QString TextBox::preeditText() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout != nullptr ? layout->preeditAreaText() : QString();
+}
+
+void TextBox::reportSelection() {
+    // Under a pre-edit the control shows a caret where the selection was.
+    if (preeditText().isEmpty()) {
+        runtime_.Select(control_, selection());
+    }
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText()) {
-        return;
-    }
-    // Admit ends the text at a NUL, which Qt hands over.
-    if (const std::optional<TextEdit> edit = admit(EntryRoute::Pasted, UnitsOf(DocumentTextOf(source->text())))) {
-        apply(*edit);
+    if (source->hasText()) {
+        reportSelection();
+        runtime_.EditSelection(control_, EntryRoute::Pasted, Offered(source->text()));
     }
 }
 
@@ -296,8 +290,33 @@ void TextBox::dropEvent(QDropEvent* event) {
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu(event->pos());
-    // The menu's Undo and Redo take the same steps as the keys.
-    RouteHistoryActions(*menu, [this](bool redo) { stepHistory(redo); });
+    // The menu's edits are the keys' own, carried out by the run time; Copy
+    // and Select All stay Qt's.
+    const std::map<QString, std::function<void()>> edits = {
+        {QStringLiteral("edit-undo"), [this] { runtime_.StepHistory(control_, false); }},
+        {QStringLiteral("edit-redo"), [this] { runtime_.StepHistory(control_, true); }},
+        {QStringLiteral("edit-cut"), [this] { runtime_.Cut(control_); }},
+        {QStringLiteral("edit-paste"),
+         [this] {
+             runtime_.EditSelection(control_, EntryRoute::Pasted, Offered(QGuiApplication::clipboard()->text()));
+         }},
+        {QStringLiteral("edit-delete"), [this] { runtime_.Delete(control_, Deletion::Selection); }},
+    };
+    for (QAction* action : menu->actions()) {
+        const auto edit = edits.find(action->objectName());
+        if (edit == edits.end()) {
+            continue;
+        }
+        action->disconnect();
+        // Qt's document keeps no steps, so Qt would grey these out.
+        if (action->objectName() == QLatin1String("edit-undo") || action->objectName() == QLatin1String("edit-redo")) {
+            action->setEnabled(true);
+        }
+        QObject::connect(action, &QAction::triggered, this, [this, carry = edit->second] {
+            reportSelection();
+            carry();
+        });
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
@@ -315,149 +334,10 @@ void TextBox::focusInEvent(QFocusEvent* event) {
     emit focusEntered();
 }
 
-std::optional<TextEdit> TextBox::admit(EntryRoute route, Text inserted) const {
-    const Text units = text();
-    const QTextCursor cursor = textCursor();
-    const std::size_t anchor = UnitPosition(units, cursor.anchor());
-    const std::size_t position = UnitPosition(units, cursor.position());
-    return admission_(units, route, {std::min(anchor, position), std::max(anchor, position), std::move(inserted)});
-}
-
-void TextBox::apply(const TextEdit& edit) {
-    const Text units = text();
-    QTextCursor cursor = textCursor();
-    const int from = DocumentPosition(units, edit.from);
-    const int to = DocumentPosition(units, edit.to);
-    // Placing a cursor and handing it to the widget each lay the line out
-    // again: a key's edit mostly replaces the selection as it stands, and the
-    // widget's own cursor then ends after the text by itself.
-    if (cursor.selectionStart() != from || cursor.selectionEnd() != to) {
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-    }
-    {
-        const QScopedValueRollback source(source_, Source::Box);
-        cursor.insertText(DocumentTextOf(edit.inserted));
-    }
-    const QTextCursor shown = textCursor();
-    if (shown.anchor() != cursor.anchor() || shown.position() != cursor.position()) {
-        setTextCursor(cursor);
-    }
-    ensureCursorVisible();
-}
-
-void TextBox::deleteBy(Deletion deletion, bool cut) {
-    const Text units = text();
-    const QTextCursor cursor = textCursor();
-    const std::size_t from = UnitPosition(units, std::min(cursor.anchor(), cursor.position()));
-    const std::size_t to = UnitPosition(units, std::max(cursor.anchor(), cursor.position()));
-    const std::optional<TextEdit> edit =
-        admission_(units, EntryRoute::Deleted, ProposedDeletion(units, from, to, deletion));
-    if (!edit) {
-        return;
-    }
-    if (cut) {
-        CopyToClipboard(units, *edit);
-    }
-    apply(*edit);
-}
-
 void TextBox::documentChanged() {
-    if (source_ == Source::Box) {
-        report();
-        return;
-    }
-    if (source_ == Source::Held) {
-        return;
-    }
-    admitOutsideChange();
-    reportLater();
-}
-
-void TextBox::reportLater() {
-    // A write from outside may come as a deletion and an insertion: its
-    // Change comes once, for the final text.
-    if (!reportPending_) {
-        reportPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                reportPending_ = false;
-                joinOutsideSteps();
-                report();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void TextBox::admitOutsideChange() {
-    // Put to Admit against the text before this change, not against the text
-    // reported last: a replacement may come as a deletion and an insertion.
-    const Text before = std::exchange(current_, text());
-    const Text& now = current_;
-    const std::optional<TextEdit> edit = admission_(before, EntryRoute::Outside, DifferenceOf(before, now));
-    Text admitted = before;
-    if (edit) {
-        admitted.replace(edit->from, edit->to - edit->from, edit->inserted);
-    }
-    if (admitted == now) {
-        return;
-    }
-    // The change and its correction make one undo step, which brings back
-    // the text before it. A change that cleared the history leaves none.
-    const bool recorded = document()->availableUndoSteps() > 0;
-    const TextEdit correction = DifferenceOf(now, admitted);
-    const QScopedValueRollback source(source_, Source::Held);
-    if (!recorded) {
-        document()->setUndoRedoEnabled(false);
-    }
-    QTextCursor cursor(document());
-    if (recorded) {
-        cursor.joinPreviousEditBlock();
-    } else {
-        cursor.beginEditBlock();
-    }
-    cursor.setPosition(DocumentPosition(now, correction.from));
-    cursor.setPosition(DocumentPosition(now, correction.to), QTextCursor::KeepAnchor);
-    cursor.insertText(DocumentTextOf(correction.inserted));
-    cursor.endEditBlock();
-    if (!recorded) {
-        document()->setUndoRedoEnabled(true);
-    }
-    current_ = text();
-}
-
-void TextBox::joinOutsideSteps() {
-    const int steps = std::exchange(outsideSteps_, 0);
-    if (steps < 2) {
-        return;
-    }
-    // Taken back and made again as one edit of the range that differs.
-    const QScopedValueRollback source(source_, Source::Held);
-    const Selection caret = selection();
-    const QString after = document()->toRawText();
-    for (int i = 0; i < steps; ++i) {
-        document()->undo();
-    }
-    const QString before = document()->toRawText();
-    // In the document's own positions: both texts are raw document text.
-    const TextEdit redo = DifferenceOf({QStringView(before).utf16(), static_cast<std::size_t>(before.size())},
-                                       {QStringView(after).utf16(), static_cast<std::size_t>(after.size())});
-    QTextCursor redone(document());
-    redone.setPosition(static_cast<int>(redo.from));
-    redone.setPosition(static_cast<int>(redo.to), QTextCursor::KeepAnchor);
-    redone.insertText(QString::fromStdU16String(redo.inserted));
-    select(caret);
-}
-
-void TextBox::stepHistory(bool redo) {
-    bool changed = false;
-    {
-        const QScopedValueRollback source(source_, Source::Held);
-        changed = StepHistory(*this, admission_, redo);
-    }
-    if (changed) {
-        report();
+    chooseShaping(text());
+    if (!writing_) {
+        runtime_.Reconcile(control_);
     }
 }
 
@@ -477,11 +357,4 @@ void TextBox::chooseShaping(const Text& text) {
         shaped_ = shaped;
         document()->setDefaultFont(DocumentFont(font(), shaped_));
     }
-}
-
-void TextBox::report() {
-    current_ = text();
-    chooseShaping(current_);
-    const Text units = current_;  // the handlers may change the box again
-    emit edited(units);
 }

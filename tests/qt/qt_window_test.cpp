@@ -23,6 +23,7 @@
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -162,7 +163,7 @@ public:
         return {unitsBefore(box, cursor.anchor()), unitsBefore(box, cursor.position())};
     }
     [[nodiscard]] Window Which() const override { return Window::Qt; }
-    [[nodiscard]] bool Carries(Act act) const override { return act < Act::TwoBackspacesThenUndo; }
+    [[nodiscard]] bool Carries(Act /*act*/) const override { return true; }
     // Through the accessible interface, as AT-SPI's insertion comes.
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         const Text units = NativeText(box);
@@ -172,6 +173,14 @@ public:
             std::size_t(std::count(units.begin(), units.begin() + std::ptrdiff_t(within), u'\r'));
         QAccessible::queryAccessibleInterface(edit(box))->editableTextInterface()->insertText(
             int(at - breaks), QString::fromStdU16String(Text(text)));
+        QCoreApplication::processEvents();
+    }
+    // Straight into the document through a cursor of its own: no key, no
+    // input method, no accessible call.
+    void WriteBehind(Box box, std::u16string_view text) override {
+        QTextCursor cursor(edit(box)->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QString::fromStdU16String(Text(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCoreApplication::processEvents();
     }
 
@@ -242,10 +251,29 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
         command(QKeySequence::Redo);
         break;
     case Act::TwoBackspacesThenUndo:
-    case Act::ComposeDeletingBefore:
-    case Act::PreeditThenCancel:
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        command(QKeySequence::Undo);
+        break;
+    case Act::ComposeDeletingBefore: {
+        // As IBus's "delete surrounding text" of one place before the caret.
+        QInputMethodEvent deletion;
+        deletion.setCommitString(QString(), -1, 1);
+        QApplication::sendEvent(edit(focus_), &deletion);
+        break;
+    }
+    case Act::PreeditThenCancel: {
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(edit(focus_), &preedit);
+        QInputMethodEvent cancel;
+        QApplication::sendEvent(edit(focus_), &cancel);
+        break;
+    }
     case Act::BehindThenType:
-        break;  // not carried yet (Carries)
+        WriteBehind(focus_, input);
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_5, QStringLiteral("5"), Qt::NoModifier);
+        break;
     case Act::Paste:
         QApplication::clipboard()->setText(text);
         command(QKeySequence::Paste);
@@ -268,6 +296,7 @@ void QtDriver::Carry(Act act, std::u16string_view input) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(Selection)
 
 class QtWindowTest : public QObject {
     Q_OBJECT
@@ -310,6 +339,9 @@ private slots:
     void decimalBeyondTheDoubleRangeGetsTheMessage();
     void inputMethodCommitRaisesChangeAndFits();
     void inputMethodPreeditChangesNothing();
+    void inputMethodRangesAndPreeditsEditTheBox_data();
+    void inputMethodRangesAndPreeditsEditTheBox();
+    void contextMenuEditsAreTheBoxsOwn();
     void badIndexIsARuntimeError();
     void runtimeErrorInAHandlerShowsItsMessageAndStops();
     void iconComesFromItsPixels();
@@ -1121,6 +1153,109 @@ void QtWindowTest::inputMethodPreeditChangesNothing() {
     QApplication::sendEvent(box(txtH(1)), &commit);
     QCOMPARE(text(txtH(1)), QStringLiteral("F"));
     QCOMPARE(log_, QStringList());
+}
+
+void QtWindowTest::inputMethodRangesAndPreeditsEditTheBox_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Selection>("selection");  // units, a line break as two
+    QTest::addColumn<QString>("preedit");      // shown first, if any
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("replacementStart");  // the document's places, a line break as one
+    QTest::addColumn<int>("replacementLength");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<Selection>("selectionAfter");
+    QTest::newRow("a deletion of the line break before the caret") << "1\r\n2" << Selection{3, 3} << ""
+                                                                   << "" << -1 << 1 << "12" << Selection{1, 1};
+    QTest::newRow("a commit over a line break") << "1\r\n2" << Selection{4, 4} << ""
+                                                << "x" << -2 << 1 << "1x2" << Selection{2, 2};
+    QTest::newRow("a deletion after the selection's start") << "1\r\n2" << Selection{0, 4} << ""
+                                                            << "" << 2 << 1 << "1\r\n"
+                                                            << Selection{3, 3};
+    QTest::newRow("a range before the text") << "12" << Selection{1, 1} << ""
+                                             << "" << -2 << 1 << "12" << Selection{1, 1};
+    QTest::newRow("a commit after a pre-edit over the selection") << "255" << Selection{0, 3} << "7"
+                                                                  << "7" << 0 << 0 << "7" << Selection{1, 1};
+    QTest::newRow("a commit after a pre-edit over part of it") << "255" << Selection{3, 1} << "7"
+                                                               << "7" << 0 << 0 << "27" << Selection{2, 2};
+    QTest::newRow("a pre-edit cancelled") << "255" << Selection{3, 1} << "7"
+                                          << "" << 0 << 0 << "255" << Selection{3, 1};
+}
+
+// The input method counts its range in the document's places from the start
+// of the selection; the box counts units, and its pre-edit takes nothing.
+void QtWindowTest::inputMethodRangesAndPreeditsEditTheBox() {
+    QFETCH(QString, before);
+    QFETCH(Selection, selection);
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
+    QFETCH(QString, after);
+    QFETCH(Selection, selectionAfter);
+    build([](Controls&) { return std::make_unique<ChangeRecorder>(); });
+    click(box(txtd(2)));
+    window_->runtime().SetText(txtd(2), before.toStdU16String());
+    const std::size_t control = window_->runtime().ControlOf(txtd(2));
+    window_->SelectInBox(control, selection);
+    if (!preedit.isEmpty()) {
+        QInputMethodEvent shown(preedit, {});
+        QApplication::sendEvent(box(txtd(2)), &shown);
+        QCOMPARE(box(txtd(2))->toPlainText(), QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    QInputMethodEvent committed;
+    committed.setCommitString(commit, replacementStart, replacementLength);
+    QApplication::sendEvent(box(txtd(2)), &committed);
+    QCOMPARE(text(txtd(2)), after);
+    QCOMPARE(box(txtd(2))->toPlainText(), QString(after).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const Selection shown = window_->BoxSelection(control);
+    QCOMPARE(shown.anchor, selectionAfter.anchor);
+    QCOMPARE(shown.position, selectionAfter.position);
+}
+
+// The menu's Undo, Redo, Cut, Paste and Delete are the box's edits, each
+// one step of its history; Qt's document keeps none.
+void QtWindowTest::contextMenuEditsAreTheBoxsOwn() {
+    enter(txtd(0), QStringLiteral("25"));
+    const auto choose = [this](const char* name) {
+        QPlainTextEdit* edit = box(txtd(0));
+        const QPoint inside = edit->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
+        QApplication::sendEvent(edit->viewport(), &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::find_if(actions.begin(), actions.end(),
+                                         [name](const QAction* a) { return a->objectName() == QLatin1String(name); });
+        QVERIFY2(action != actions.end() && (*action)->isEnabled(), name);
+        (*action)->trigger();
+        menu->close();
+    };
+    struct Step {
+        const char* action;
+        QString decimal;
+        QString hex;
+    };
+    const Step steps[] = {
+        {"edit-undo", "255", "FF"}, {"edit-redo", "25", "19"}, {"edit-undo", "255", "FF"}, {"edit-redo", "25", "19"}};
+    for (const Step& step : steps) {
+        choose(step.action);
+        QCOMPARE(texts().mid(0, 2), QStringList({step.decimal, step.hex}));
+    }
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::SelectAll);
+    choose("edit-cut");
+    QCOMPARE(text(txtd(0)), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("25"));
+    QApplication::clipboard()->setText(QStringLiteral("1\u20282"));
+    choose("edit-paste");
+    QCOMPARE(text(txtd(0)), QStringLiteral("1\r\n"));
+    QTest::keySequence(window_->form().windowHandle(), QKeySequence::SelectPreviousChar);
+    choose("edit-delete");
+    QCOMPARE(text(txtd(0)), QStringLiteral("1"));
+    // The steps back go through the paste and the cut to the text before them.
+    for (const QString& back : {QStringLiteral("1\r\n"), QString(), QStringLiteral("25")}) {
+        choose("edit-undo");
+        QCOMPARE(text(txtd(0)), back);
+    }
 }
 
 void QtWindowTest::badIndexIsARuntimeError() {
