@@ -266,6 +266,11 @@ void FormRuntime::PutRight(const BoxSlot& slot) {
     native_.SelectInBox(slot.control, slot.document.GetSelection());
 }
 
+bool FormRuntime::HasStep(std::size_t control, bool redo) const {
+    return control < slotOfControl_.size() && slotOfControl_[control] &&
+           boxes_[*slotOfControl_[control]].document.NextStep(redo).has_value();
+}
+
 bool FormRuntime::StepHistory(std::size_t control, bool redo) {
     BoxSlot* slot = Settled(control);
     if (slot == nullptr) {

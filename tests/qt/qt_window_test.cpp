@@ -1216,20 +1216,27 @@ void QtWindowTest::inputMethodRangesAndPreeditsEditTheBox() {
 // one step of its history; Qt's document keeps none.
 void QtWindowTest::contextMenuEditsAreTheBoxsOwn() {
     enter(txtd(0), QStringLiteral("25"));
-    const auto choose = [this](const char* name) {
+    // Whether the menu offers the action; `choose` also carries it out.
+    const auto offered = [this](const char* name, bool choose) {
         QPlainTextEdit* edit = box(txtd(0));
         const QPoint inside = edit->rect().center();
         QContextMenuEvent request(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
         QApplication::sendEvent(edit->viewport(), &request);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu != nullptr);
-        const QList<QAction*> actions = menu->actions();
+        const QList<QAction*> actions = menu != nullptr ? menu->actions() : QList<QAction*>();
         const auto action = std::find_if(actions.begin(), actions.end(),
                                          [name](const QAction* a) { return a->objectName() == QLatin1String(name); });
-        QVERIFY2(action != actions.end() && (*action)->isEnabled(), name);
-        (*action)->trigger();
-        menu->close();
+        const bool enabled = action != actions.end() && (*action)->isEnabled();
+        if (enabled && choose) {
+            (*action)->trigger();
+        }
+        if (menu != nullptr) {
+            menu->close();
+        }
+        return enabled;
     };
+    const auto choose = [&offered](const char* name) { QVERIFY2(offered(name, true), name); };
+    QVERIFY2(!offered("edit-redo", false), "a redo with nothing undone");
     struct Step {
         const char* action;
         QString decimal;
@@ -1256,6 +1263,10 @@ void QtWindowTest::contextMenuEditsAreTheBoxsOwn() {
         choose("edit-undo");
         QCOMPARE(text(txtd(0)), back);
     }
+    for (int steps = 0; steps < 10 && offered("edit-undo", true); ++steps) {
+    }
+    QVERIFY2(offered("edit-redo", false), "a redo after the undos");
+    QCOMPARE(text(txtd(0)), QStringLiteral("255"));
 }
 
 void QtWindowTest::badIndexIsARuntimeError() {
