@@ -230,6 +230,11 @@ void FormRuntime::Composing(std::size_t control, bool open) {
     }
 }
 
+bool FormRuntime::IsComposing(std::size_t control) const {
+    return control < slotOfControl_.size() && slotOfControl_[control] &&
+           boxes_[*slotOfControl_[control]].document.IsComposing();
+}
+
 void FormRuntime::Reconcile(std::size_t control) {
     BoxSlot* slot = SlotAt(control);
     if (slot == nullptr || writing_ == control || slot->document.IsComposing()) {

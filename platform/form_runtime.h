@@ -78,6 +78,8 @@ public:
     // control may show it in the text; it is never the box's, and whatever
     // of it the control still shows when it closes is taken away.
     void Composing(std::size_t control, bool open);
+    // Whether an input method's pre-edit is open in the box.
+    [[nodiscard]] bool IsComposing(std::size_t control) const;
     // The control's text may have changed by a route the backend did not
     // announce: what differs from the document is put to Admit as another
     // program's write (refused while a message is open), and the control is
