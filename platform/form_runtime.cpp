@@ -230,9 +230,9 @@ void FormRuntime::Composing(std::size_t control, bool open) {
     }
 }
 
-bool FormRuntime::IsComposing(std::size_t control) const {
-    return control < slotOfControl_.size() && slotOfControl_[control] &&
-           boxes_[*slotOfControl_[control]].document.IsComposing();
+const BoxDocument* FormRuntime::DocumentOf(std::size_t control) const {
+    return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]].document
+                                                                       : nullptr;
 }
 
 void FormRuntime::Reconcile(std::size_t control) {
