@@ -232,7 +232,7 @@ void FormRuntime::Composing(std::size_t control, bool open) {
 
 const BoxDocument* FormRuntime::DocumentOf(std::size_t control) const {
     return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]].document
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 void FormRuntime::Reconcile(std::size_t control) {
