@@ -89,6 +89,12 @@ class Routes(BrowserCase):
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
          after(txtH_0="A", txtd_0="10"), None),
+        # A script's value, which fires no event, is the box's text before the next key: the row follows it.
+        ("a script's write, then End and a key", "txtd(0)", [("write", "4"), ("end",), ("keys", "2")],
+         after(txtd_0="42", txtH_0="2A"), None),
+        ("a cut's text goes to the clipboard, and pastes back cut to fit", "txtd(0)",
+         [("chord", "Control", "x"), ("keys", "1"), ("chord", "Control", "v")], after(txtd_0="125", txtH_0="7D"),
+         None),
     ]
 
     def run_step(self, box, step):
@@ -108,6 +114,10 @@ class Routes(BrowserCase):
             self.assertIn(argument[0], page.text(box))
         elif kind == "commit":
             page.commit(argument[0])
+        elif kind == "write":
+            page.script("control(arguments[0]).value = arguments[1];", page.place(box), argument[0])
+        elif kind == "chord":
+            page.chord(*argument)
         elif kind == "undo":
             page.chord("Control", "z")
         elif kind == "redo":
