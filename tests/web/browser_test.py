@@ -459,10 +459,16 @@ class Reflow(BrowserCase):
         self.browser.zoom(1)
 
     def test_one_column_below_the_windows_width(self):
-        for what, zoom in (("320 CSS pixels wide", 1), ("400 % zoom of a window 1280 pixels wide", 4)):
+        for what, zoom, spaced in (("320 CSS pixels wide", 1, False),
+                                   ("400 % zoom of a window 1280 pixels wide", 4, False),
+                                   ("320 CSS pixels wide, with the users' text spacing", 1, True)):
             with self.subTest(what):
                 self.browser.zoom(zoom, width=320)
                 self.page.load()
+                if spaced:
+                    scale = with_text_spacing(self, self.page)
+                    self.assertGreater(scale, 1.4)
+                    check_texts_whole(self, self.page, scale)
                 seen = self.page.script(
                     "const root = document.documentElement, rect = (e) => e.getBoundingClientRect();"
                     " const rows = [...document.querySelectorAll('#client > :not(.swatch):not(.unseen)')].map(rect);"
