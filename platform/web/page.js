@@ -425,7 +425,8 @@ var brenloPage = (function () {
     ready: function () {
       started = true;
       brenloHold.changes = function () { return ask('brenlo_change_count', []); };
-      setTimeout(handOverHeld, 0);
+      // Once the program's start has returned, before any other task.
+      queueMicrotask(handOverHeld);
     },
 
     text: viewOf,
