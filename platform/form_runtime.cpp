@@ -230,6 +230,11 @@ void FormRuntime::Composing(std::size_t control, bool open) {
     }
 }
 
+const BoxDocument* FormRuntime::DocumentOf(std::size_t control) const {
+    return control < slotOfControl_.size() && slotOfControl_[control] ? &boxes_[*slotOfControl_[control]].document
+                                                                      : nullptr;
+}
+
 void FormRuntime::Reconcile(std::size_t control) {
     if (BoxSlot* slot = SlotAt(control)) {
         Reconcile(*slot);

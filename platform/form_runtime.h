@@ -80,6 +80,10 @@ public:
     // control may show it in the text; it is never the box's, and whatever
     // of it the control still shows when it closes is taken away.
     void Composing(std::size_t control, bool open);
+    // A box's document as it stands, for a backend to measure what its
+    // control shows against (an input method's end); none for a control
+    // that is no box.
+    [[nodiscard]] const BoxDocument* DocumentOf(std::size_t control) const;
     // The control's text may have changed by a route the backend did not
     // announce: what differs from the document is put to Admit as another
     // program's write (refused while a message is open), and the control is

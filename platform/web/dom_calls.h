@@ -24,6 +24,9 @@ void brenlo_dom_select(int control, int start, int end, int backward);
 void brenlo_dom_paint(int control, int red, int green, int blue, const char16_t* spoken, std::size_t length,
                       const char16_t* described, std::size_t describedLength);
 void brenlo_dom_focus(int control);
+// A cut's text, for the clipboard of the cut event being handled; none when
+// the browser put it there itself (a cut held before the program was ready).
+void brenlo_dom_clipboard(const char16_t* text, std::size_t length);
 // Modal: returns once the message is closed (Asyncify suspends the caller).
 void brenlo_dom_message(const char16_t* title, std::size_t titleLength, const char16_t* text, std::size_t length);
 void brenlo_dom_end(int exitCode);

@@ -34,6 +34,9 @@ mergeInto(LibraryManager.library, {
   brenlo_dom_focus: function (control) {
     brenloPage.focus(control);
   },
+  brenlo_dom_clipboard: function (text, length) {
+    brenloPage.clipboard(brenloPage.textAt(text, length));
+  },
   brenlo_dom_message: function (title, titleLength, text, length) {
     return Asyncify.handleAsync(function () {
       return brenloPage.message(brenloPage.textAt(title, titleLength), brenloPage.textAt(text, length));

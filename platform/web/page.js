@@ -2,17 +2,17 @@
 // the page holds from its build, changes them when the program asks
 // (dom_calls.js) and hands the browser's events to the program, one at a
 // time. The program decides each edit's route and what goes into a box
-// (web_routes.cpp); the page only holds back an edit that the browser makes
-// while the program is still busy with an event (a message is open, say),
-// and has the program put that box's text back. What the page held before
+// (web_routes.cpp); the page cancels every edit it can, and an edit the
+// browser makes while the program is still busy with an event (a message is
+// open, say) only has the program set that box right. What the page held before
 // the program was ready (brenloHold, in shell.html) is handed over first, in
 // order, through the same calls as a live event.
 var brenloPage = (function () {
   'use strict';
   var CTRL = 1, SHIFT = 2, ALT = 4, META = 8;
-  // Route in web_routes.cpp: a key the browser keeps, an event refused, and
-  // the answer that leaves an edit to the browser or hands nothing over.
-  var ROUTE_BROWSER = 0, ROUTE_REFUSED = 4, LET_BROWSER = -1;
+  // Route in web_routes.cpp: a key the browser keeps, an event refused, a
+  // cut, a held commit, and the answer that leaves an edit to the browser.
+  var ROUTE_BROWSER = 0, ROUTE_REFUSED = 1, ROUTE_CUT = 2, ROUTE_COMPOSE = 3, LET_BROWSER = -1;
 
   var elements = [];
   var busy = false;
@@ -20,6 +20,7 @@ var brenloPage = (function () {
   var started = false;  // the program is ready
   var stopped = false;
   var windowElement, client, colourNews, messageLayer;
+  var cutting = null;  // the cut event being handled, whose clipboard takes the cut's text
 
   function textAt(ptr, length) {
     var text = '';
@@ -182,6 +183,16 @@ var brenloPage = (function () {
     });
   }
 
+  // An event that the browser has carried out already: while the program is
+  // busy it only sets the box right, at once.
+  function send(name, args) {
+    if (busy) {
+      ask(name, args);
+    } else {
+      deliver(name, args);
+    }
+  }
+
   function modifiersOf(event) {
     return (event.ctrlKey ? CTRL : 0) | (event.shiftKey ? SHIFT : 0) | (event.altKey ? ALT : 0) |
            (event.metaKey ? META : 0);
@@ -191,20 +202,19 @@ var brenloPage = (function () {
     return elements.indexOf(element);
   }
 
-  // The program keeps the route in progress in each box and decides; the
-  // page reports what the browser did and carries out the answer.
-  // True if the browser is to carry the edit out itself.
+  function boundedFor(control, data) {
+    return bounded(data, control >= 0 ? ask('brenlo_text_bound', [control]) : 0);
+  }
+
+  // The program decides; the page carries out the answer. True if the
+  // browser is to carry the edit out itself (a composition).
   function beforeInput(control, inputType, data) {
     var route = ask('brenlo_before_input', [control, inputType]);
-    data = bounded(data, control >= 0 ? ask('brenlo_text_bound', [control]) : 0);
     if (route === LET_BROWSER) {
-      // A deletion that deletes nothing brings no input event: its route
-      // ends with the task that announced it.
-      setTimeout(function () { ask('brenlo_task_done', []); }, 0);
       return true;
     }
     if (route !== ROUTE_REFUSED) {
-      deliver('brenlo_take_route', [control, route, data]);
+      deliver('brenlo_take_route', [control, route, boundedFor(control, data)]);
     }
     return false;
   }
@@ -215,55 +225,29 @@ var brenloPage = (function () {
     }
   }
 
-  function input(control, composing) {
-    var route = ask('brenlo_input', [control, composing ? 1 : 0]);
-    if (route !== LET_BROWSER) {
-      deliver('brenlo_browser_edit', [control, route]);
-    }
-  }
-
   function onInput(event) {
-    input(controlOf(event.target), event.isComposing);
-  }
-
-  function compositionEnd(control) {
-    var route = ask('brenlo_composition_end', [control]);
-    if (route !== LET_BROWSER) {
-      deliver('brenlo_browser_edit', [control, route]);
-    }
+    send('brenlo_reconcile', [controlOf(event.target)]);
   }
 
   function onCompositionEnd(event) {
-    compositionEnd(controlOf(event.target));
+    var control = controlOf(event.target);
+    send('brenlo_composition_end', [control, boundedFor(control, event.data || '')]);
   }
 
-  // The browser's commands that carry out a held deletion the program lets
-  // through, by HeldCommand in web_routes.cpp.
-  var HELD_COMMANDS = [null, 'delete', 'forwardDelete'];
-
-  // Each held event, handed over as the browser announced it; a deletion and
-  // an input method's commit are carried out on the element only now.
+  // Each held event, handed over as the browser announced it; an input
+  // method's commit is carried out on the element only now.
   var handOver = {
     edit: function (held) {
-      var box = elements[held.control];
-      if (beforeInput(held.control, held.inputType, held.data) && document.activeElement === box) {
-        var command = HELD_COMMANDS[ask('brenlo_held_deletion', [held.control, held.inputType])];
-        if (command) {
-          document.execCommand(command);
-        }
-      }
+      beforeInput(held.control, held.inputType, held.data);
     },
     select: function (held) {
       ask('brenlo_held_selection', [held.control, held.since, held.start, held.end, held.backward ? 1 : 0]);
     },
     input: function (held) {
-      input(held.control, false);
+      send('brenlo_reconcile', [held.control]);
     },
     composition: function (held) {
-      var box = elements[held.control];
-      ask('brenlo_composition_start', [held.control]);
-      box.setRangeText(held.data, box.selectionStart, box.selectionEnd, 'end');
-      compositionEnd(held.control);
+      deliver('brenlo_take_route', [held.control, ROUTE_COMPOSE, boundedFor(held.control, held.data)]);
     },
     focus: function (held) {
       if (document.activeElement !== elements[held.control]) {
@@ -283,6 +267,10 @@ var brenloPage = (function () {
     if (busy) {
       idle.push(handOverHeld);
       return;
+    }
+    // An input method's pre-edit that the page holds is never the box's.
+    if (brenloHold.composing) {
+      ask('brenlo_preedit_held', [brenloHold.composing.control]);
     }
     var held = brenloHold.events.shift();
     if (!held && brenloHold.composing) {
@@ -327,10 +315,30 @@ var brenloPage = (function () {
     element.addEventListener('beforeinput', onBeforeInput);
     element.addEventListener('input', onInput);
     element.addEventListener('compositionstart', function () {
-      ask('brenlo_composition_start', [controlOf(element)]);
+      send('brenlo_composition_start', [controlOf(element)]);
     });
     element.addEventListener('compositionend', onCompositionEnd);
-    element.addEventListener('blur', function () { ask('brenlo_focus_left', [controlOf(element)]); });
+    // The user's caret and selection, for the program's next edit; until
+    // what was held is handed over, the held events carry them.
+    element.addEventListener('selectionchange', function () {
+      if (!brenloHold.holding) {
+        ask('brenlo_select', [controlOf(element)]);
+      }
+    });
+    // A cut's text comes from the program, which may refuse it; a cut held
+    // before the program was ready comes as the browser's own deletion.
+    element.addEventListener('cut', function (event) {
+      if (brenloHold.holding && !brenloHold.passing) {
+        return;
+      }
+      event.preventDefault();
+      cutting = event;
+      try {
+        deliver('brenlo_take_route', [controlOf(element), ROUTE_CUT, '']);
+      } finally {
+        cutting = null;
+      }
+    });
     // Another script may make the box read-only: Admit answers by it.
     new MutationObserver(function () {
       ask('brenlo_read_only', [controlOf(element), element.readOnly ? 1 : 0]);
@@ -417,7 +425,8 @@ var brenloPage = (function () {
     ready: function () {
       started = true;
       brenloHold.changes = function () { return ask('brenlo_change_count', []); };
-      setTimeout(handOverHeld, 0);
+      // Once the program's start has returned, before any other task.
+      queueMicrotask(handOverHeld);
     },
 
     text: viewOf,
@@ -445,6 +454,12 @@ var brenloPage = (function () {
         description.textContent = described;
       }
       colourNews.textContent = (swatch.getAttribute('aria-label') || 'Colour') + ': ' + spoken;
+    },
+
+    clipboard: function (text) {
+      if (cutting) {
+        cutting.clipboardData.setData('text/plain', text);
+      }
     },
 
     focus: function (control) {

@@ -70,45 +70,72 @@ std::string Font(const FontDescription& font) {
            (font.strikeOut ? "line-through" : "");
 }
 
-// Below the window's width the page lays it out in one column: the
-// controls of the rows stay, and each picture box stands below them, in turn,
-// at the rows' left edge and as far below them as the rows stand from the
-// client's left. The page (shell.html) switches to it.
+// Below the window's width the page lays it out as a grid (shell.html
+// switches to it): the controls that overlap across form a column, those that
+// overlap down form a row, the columns stand close together, and each picture
+// box stands below the rows, in turn, across all columns. A label reaches
+// from the first column to its own and stands at its right end, so a column
+// heading wider than its boxes does not widen their column.
 struct NarrowPlaces {
-    std::vector<std::pair<int, int>> leftTop;  // by place; the picture boxes' only
-    int width = 0, height = 0;
+    std::vector<std::string> areas;  // each control's grid-area, by place
+    std::size_t columns = 0;
 };
 
-NarrowPlaces NarrowLayout(const FormDescription& form) {
-    NarrowPlaces narrow{.leftTop = std::vector<std::pair<int, int>>(form.controls.size())};
-    int left = form.clientWidth, right = 0, bottom = 0;
-    for (const ControlDescription& entry : form.controls) {
-        if (entry.kind != ControlClass::PictureBox) {
-            left = std::min(left, entry.left);
-            right = std::max(right, entry.left + entry.width);
-            bottom = std::max(bottom, entry.top + entry.height);
-        }
+// The place of each extent [first, second) among the runs that overlapping
+// extents make, in order.
+std::vector<std::size_t> Runs(const std::vector<std::pair<int, int>>& extents) {
+    std::vector<std::size_t> order(extents.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        order[at] = at;
     }
-    left = std::min(left, right);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return extents[a] < extents[b]; });
+    std::vector<std::size_t> runs(extents.size());
+    std::size_t run = 0;
+    int end = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::pair<int, int> extent = extents[order[at]];
+        if (at > 0 && extent.first >= end) {
+            ++run;
+        }
+        end = at == 0 ? extent.second : std::max(end, extent.second);
+        runs[order[at]] = run;
+    }
+    return runs;
+}
+
+NarrowPlaces NarrowLayout(const FormDescription& form) {
+    std::vector<std::size_t> gridded;  // every control but the picture boxes
+    std::vector<std::pair<int, int>> across, down;
     for (std::size_t control = 0; control < form.controls.size(); ++control) {
         const ControlDescription& entry = form.controls[control];
-        if (entry.kind == ControlClass::PictureBox) {
-            narrow.leftTop[control] = {left, bottom + left};
-            bottom += left + entry.height;
-            right = std::max(right, left + entry.width);
+        if (entry.kind != ControlClass::PictureBox) {
+            gridded.push_back(control);
+            across.emplace_back(entry.left, entry.left + entry.width);
+            down.emplace_back(entry.top, entry.top + entry.height);
         }
     }
-    narrow.width = right + left;
-    narrow.height = bottom + left;
+    const std::vector<std::size_t> columns = Runs(across), rows = Runs(down);
+    NarrowPlaces narrow{.areas = std::vector<std::string>(form.controls.size())};
+    std::size_t nextRow = 1;
+    for (std::size_t at = 0; at < gridded.size(); ++at) {
+        const bool label = form.controls[gridded[at]].kind == ControlClass::Label;
+        narrow.columns = std::max(narrow.columns, columns[at] + 1);
+        nextRow = std::max(nextRow, rows[at] + 2);
+        narrow.areas[gridded[at]] = std::to_string(rows[at] + 1) + "/" + std::to_string(label ? 1 : columns[at] + 1) +
+                                    "/auto/" + std::to_string(columns[at] + 2);
+    }
+    for (std::size_t control = 0; control < form.controls.size(); ++control) {
+        if (form.controls[control].kind == ControlClass::PictureBox) {
+            narrow.areas[control] = std::to_string(nextRow++) + "/1/auto/-1";
+        }
+    }
     return narrow;
 }
 
-std::string Style(const ControlDescription& entry, std::pair<int, int> narrow) {
+std::string Style(const ControlDescription& entry, const std::string& narrowArea) {
     constexpr std::array<std::string_view, 3> kAlignments{"left", "right", "center"};
-    std::string style = Place(entry) + ";text-align:" + std::string(kAlignments.at(static_cast<int>(entry.alignment)));
-    if (entry.kind == ControlClass::PictureBox) {
-        style += ";--narrow-left:" + Px(PixelsOf(narrow.first)) + ";--narrow-top:" + Px(PixelsOf(narrow.second));
-    }
+    std::string style = Place(entry) + ";text-align:" + std::string(kAlignments.at(static_cast<int>(entry.alignment))) +
+                        ";--narrow-area:" + narrowArea;
     if (entry.kind == ControlClass::PictureBox && entry.backColour) {
         const Colour colour = *entry.backColour;
         style += ";background-color:rgb(" + std::to_string(colour & 0xFFU) + ", " +
@@ -148,7 +175,7 @@ std::string Box(const std::string& attributes, std::u16string_view text) {
            (page.starts_with(u'\n') ? "\n" : "") + EscapedForPage(page) + "</textarea>\n";
 }
 
-std::string Control(const ControlDescription& entry, std::size_t control, std::pair<int, int> narrow) {
+std::string Control(const ControlDescription& entry, std::size_t control, const std::string& narrow) {
     const std::string place = std::to_string(control);
     const std::string attributes =
         " data-control=\"" + place + "\" style=\"" + Style(entry, narrow) + "\"" + Accessible(entry, place);
@@ -212,12 +239,12 @@ Text SwatchDescription(std::u16string_view description, Colour colour) {
 
 std::string WindowMarkup(const FormDescription& form) {
     const NarrowPlaces narrow = NarrowLayout(form);
-    std::string markup = "<div class=\"window\" id=\"window\" style=\"--narrow-width:" + Px(PixelsOf(narrow.width)) +
-                         ";--narrow-height:" + Px(PixelsOf(narrow.height)) +
-                         "\">\n<div class=\"caption\" id=\"caption\">" + EscapedForPage(form.caption) +
-                         "</div>\n<div class=\"client\" id=\"client\" role=\"group\" aria-labelledby=\"caption\""
-                         " style=\"width:" +
-                         Px(PixelsOf(form.clientWidth)) + ";height:" + Px(PixelsOf(form.clientHeight)) + "\">\n";
+    std::string markup =
+        "<div class=\"window\" id=\"window\" style=\"--narrow-columns:" + std::to_string(narrow.columns) +
+        "\">\n<div class=\"caption\" id=\"caption\">" + EscapedForPage(form.caption) +
+        "</div>\n<div class=\"client\" id=\"client\" role=\"group\" aria-labelledby=\"caption\""
+        " style=\"width:" +
+        Px(PixelsOf(form.clientWidth)) + ";height:" + Px(PixelsOf(form.clientHeight)) + "\">\n";
     // In tab order, which a screen reader's reading order then follows.
     std::vector<std::size_t> order(form.controls.size());
     for (std::size_t place = 0; place < order.size(); ++place) {
@@ -227,7 +254,7 @@ std::string WindowMarkup(const FormDescription& form) {
         return form.controls[a].tabIndex < form.controls[b].tabIndex;
     });
     for (const std::size_t control : order) {
-        markup += Control(form.controls[control], control, narrow.leftTop[control]);
+        markup += Control(form.controls[control], control, narrow.areas[control]);
     }
     return markup + "</div>\n<div class=\"unseen\" id=\"colour-news\" aria-live=\"polite\"></div>\n</div>";
 }

@@ -1,10 +1,11 @@
 // Every way the browser may change a box, by the `inputType` of its
-// beforeinput event or by key, and the admission route that each is: the one
-// place where the page's events become edits for the window.
+// beforeinput event or by key, and the run time's call that each becomes:
+// the one place where the page's events become edits.
 #include "web_routes.h"
 
 #include "admission.h"
 #include "dom_calls.h"
+#include "key_meaning.h"
 #include "web_window.h"
 
 #include <emscripten/emscripten.h>
@@ -18,18 +19,17 @@ namespace {
 
 WebWindow* served = nullptr;
 
-// What the page's script does with an event: leave a key to the browser;
-// let the browser carry out a deletion (it knows the grapheme, word and line
-// it takes) or a composition (which cannot be cancelled) and then report the
-// text it left, as it does for a write that no beforeinput announced (an
-// assistive tool's, autofill's); or cancel the event and hand it over with
-// its text.
+// What the page's script does with an event: leave a key to the browser,
+// refuse the event (cancel it, hand nothing over), or cancel it and hand it
+// over as one of the run time's calls. An input method's composition cannot
+// be cancelled: the browser carries it out and the run time sets the box
+// right when it ends. page.js knows Browser, Refused, Cut and Compose by
+// number.
 enum class Route : int {
     Browser = 0,
-    BrowserDeletes,
-    BrowserComposes,
-    Outside,
-    Refused,
+    Refused = 1,
+    Cut = 2,
+    Compose = 3,  // a commit held before the program was ready
     Typed,
     LineBreak,
     Paste,
@@ -37,92 +37,87 @@ enum class Route : int {
     Redo,
     TabForward,
     TabBackward,
+    DeleteLine,  // the whole line the caret is in
+    Delete,      // and on: the Deletion, by value
 };
+
+constexpr int kLetBrowser = -1;
+
+constexpr int DeleteRoute(Deletion deletion) {
+    return static_cast<int>(Route::Delete) + static_cast<int>(deletion);
+}
 
 struct NamedRoute {
     std::u16string_view inputType;
-    Route route;
+    int route;
 };
 
-// Unknown types, a drop among them, change nothing.
+// Unknown types change nothing. A soft line is taken as the line up to a
+// line break: the program does not know where the browser wraps. A cut
+// comes as the cut event (page.js); it is announced here only when the page
+// held it before the program was ready, the text already on the clipboard.
 constexpr std::array kInputRoutes{
-    NamedRoute{u"insertText", Route::Typed},
-    NamedRoute{u"insertLineBreak", Route::LineBreak},
-    NamedRoute{u"insertParagraph", Route::LineBreak},
-    NamedRoute{u"insertFromPaste", Route::Paste},
-    NamedRoute{u"insertFromPasteAsQuotation", Route::Paste},
-    NamedRoute{u"insertFromYank", Route::Paste},
-    NamedRoute{u"insertReplacementText", Route::Paste},
-    NamedRoute{u"insertCompositionText", Route::BrowserComposes},
-    NamedRoute{u"deleteCompositionText", Route::BrowserComposes},
-    NamedRoute{u"insertFromComposition", Route::BrowserComposes},
-    NamedRoute{u"deleteByCut", Route::BrowserDeletes},
-    NamedRoute{u"deleteContent", Route::BrowserDeletes},
-    NamedRoute{u"deleteContentBackward", Route::BrowserDeletes},
-    NamedRoute{u"deleteContentForward", Route::BrowserDeletes},
-    NamedRoute{u"deleteWordBackward", Route::BrowserDeletes},
-    NamedRoute{u"deleteWordForward", Route::BrowserDeletes},
-    NamedRoute{u"deleteSoftLineBackward", Route::BrowserDeletes},
-    NamedRoute{u"deleteSoftLineForward", Route::BrowserDeletes},
-    NamedRoute{u"deleteEntireSoftLine", Route::BrowserDeletes},
-    NamedRoute{u"deleteHardLineBackward", Route::BrowserDeletes},
-    NamedRoute{u"deleteHardLineForward", Route::BrowserDeletes},
-    NamedRoute{u"historyUndo", Route::Undo},
-    NamedRoute{u"historyRedo", Route::Redo},
-};
-
-// A deletion held before the program was ready, carried out once it is:
-// the browser's command for it over an empty selection, or the program's
-// rule for what it takes, selected for the browser's 'delete'.
-enum class HeldCommand : int { None = 0, Delete, ForwardDelete };
-
-struct HeldDeletion {
-    std::u16string_view inputType;
-    HeldCommand command;  // the browser's own: it knows the character
-    std::optional<Deletion> backwards, forwards;
-};
-
-// A soft line is taken as the line up to a line break: the program does
-// not know where the browser wraps.
-const std::array kHeldDeletions{
-    HeldDeletion{u"deleteContentBackward", HeldCommand::Delete, {}, {}},
-    HeldDeletion{u"deleteContentForward", HeldCommand::ForwardDelete, {}, {}},
-    HeldDeletion{u"deleteWordBackward", HeldCommand::None, Deletion::WordBackwards, {}},
-    HeldDeletion{u"deleteWordForward", HeldCommand::None, {}, Deletion::WordForwards},
-    HeldDeletion{u"deleteSoftLineBackward", HeldCommand::None, Deletion::LineBackwards, {}},
-    HeldDeletion{u"deleteHardLineBackward", HeldCommand::None, Deletion::LineBackwards, {}},
-    HeldDeletion{u"deleteSoftLineForward", HeldCommand::None, {}, Deletion::LineForwards},
-    HeldDeletion{u"deleteHardLineForward", HeldCommand::None, {}, Deletion::LineForwards},
-    HeldDeletion{u"deleteEntireSoftLine", HeldCommand::None, Deletion::LineBackwards, Deletion::LineForwards},
+    NamedRoute{u"insertText", static_cast<int>(Route::Typed)},
+    NamedRoute{u"insertLineBreak", static_cast<int>(Route::LineBreak)},
+    NamedRoute{u"insertParagraph", static_cast<int>(Route::LineBreak)},
+    NamedRoute{u"insertFromPaste", static_cast<int>(Route::Paste)},
+    NamedRoute{u"insertFromPasteAsQuotation", static_cast<int>(Route::Paste)},
+    NamedRoute{u"insertFromDrop", static_cast<int>(Route::Paste)},
+    NamedRoute{u"insertFromYank", static_cast<int>(Route::Paste)},
+    NamedRoute{u"insertReplacementText", static_cast<int>(Route::Paste)},
+    NamedRoute{u"insertCompositionText", kLetBrowser},
+    NamedRoute{u"deleteCompositionText", kLetBrowser},
+    NamedRoute{u"insertFromComposition", kLetBrowser},
+    NamedRoute{u"deleteByComposition", kLetBrowser},
+    NamedRoute{u"deleteByCut", static_cast<int>(Route::Cut)},
+    NamedRoute{u"deleteContent", DeleteRoute(Deletion::Selection)},
+    NamedRoute{u"deleteContentBackward", DeleteRoute(Deletion::Backwards)},
+    NamedRoute{u"deleteContentForward", DeleteRoute(Deletion::Forwards)},
+    NamedRoute{u"deleteWordBackward", DeleteRoute(Deletion::WordBackwards)},
+    NamedRoute{u"deleteWordForward", DeleteRoute(Deletion::WordForwards)},
+    NamedRoute{u"deleteSoftLineBackward", DeleteRoute(Deletion::LineBackwards)},
+    NamedRoute{u"deleteHardLineBackward", DeleteRoute(Deletion::LineBackwards)},
+    NamedRoute{u"deleteSoftLineForward", DeleteRoute(Deletion::LineForwards)},
+    NamedRoute{u"deleteHardLineForward", DeleteRoute(Deletion::LineForwards)},
+    NamedRoute{u"deleteEntireSoftLine", static_cast<int>(Route::DeleteLine)},
+    NamedRoute{u"historyUndo", static_cast<int>(Route::Undo)},
+    NamedRoute{u"historyRedo", static_cast<int>(Route::Redo)},
 };
 
 enum Modifier : int { Ctrl = 1, Shift = 2, Alt = 4, Meta = 8 };
 
+EditKey EditKeyOf(std::u16string_view key) {
+    if (key == u"z" || key == u"Z") {
+        return EditKey::Z;
+    }
+    if (key == u"y" || key == u"Y") {
+        return EditKey::Y;
+    }
+    return EditKey::Other;
+}
+
+// Tab, and the undo and redo keys of the one key table; every other key is
+// the browser's, and an edit it makes comes as a beforeinput.
 Route KeyRoute(std::u16string_view key, int modifiers) {
     if (key == u"Tab" && (modifiers & (Ctrl | Alt | Meta)) == 0) {
         return (modifiers & Shift) != 0 ? Route::TabBackward : Route::TabForward;
     }
-    if ((modifiers & (Ctrl | Alt | Meta)) != Ctrl) {
+    if ((modifiers & Meta) != 0) {
         return Route::Browser;
     }
-    if (key == u"z" || key == u"Z") {
-        return (modifiers & Shift) != 0 ? Route::Redo : Route::Undo;
-    }
-    if ((key == u"y" || key == u"Y") && (modifiers & Shift) == 0) {
+    const KeyPress press{EditKeyOf(key), (modifiers & Ctrl) != 0, (modifiers & Shift) != 0, (modifiers & Alt) != 0};
+    switch (MeaningOf(press, kBrowserConventions.keys).action) {
+    case KeyAction::Undo:
+        return Route::Undo;
+    case KeyAction::Redo:
         return Route::Redo;
+    default:
+        return Route::Browser;
     }
-    return Route::Browser;
 }
 
-// The selection replaced by `inserted`.
-TextEdit OverSelection(std::size_t control, std::u16string_view inserted) {
-    const Selection selection = served->BoxSelection(control);
-    return {std::min(selection.anchor, selection.position), std::max(selection.anchor, selection.position),
-            Text(inserted)};
-}
-
-// True while an event is being handled, a message it showed included: the
-// browser's changes then are put back, not taken.
+// True while an event is being handled, a message it showed included: an
+// event that comes meanwhile only has its box set right.
 bool delivering = false;
 
 // Marks an event's handling for as long as it lives.
@@ -138,8 +133,15 @@ bool IsServedBox(int control) {
     return control >= 0 && served->IsBox(static_cast<std::size_t>(control));
 }
 
-bool TakesEdits() {
-    return !delivering && !served->runtime().HasStopped();
+// The whole line the caret is in, as one deletion: the browser has no
+// single key for it that the run time knows.
+TextEdit LineOf(std::size_t control) {
+    const BoxDocument& document = *served->runtime().DocumentOf(control);
+    const TextEdit selected = document.Selected({});
+    const Text& text = document.GetText();
+    return {ProposedDeletion(text, selected.from, selected.from, Deletion::LineBackwards).from,
+            ProposedDeletion(text, selected.to, selected.to, Deletion::LineForwards).to,
+            {}};
 }
 
 }  // namespace
@@ -157,43 +159,17 @@ EMSCRIPTEN_KEEPALIVE int brenlo_before_input(int control, const char16_t* inputT
     const std::u16string_view type(inputType, length);
     const auto* found = std::find_if(kInputRoutes.begin(), kInputRoutes.end(),
                                      [type](const NamedRoute& named) { return named.inputType == type; });
-    const Route route = found == kInputRoutes.end() ? Route::Refused : found->route;
-    constexpr int kLetBrowser = -1;
     if (!IsServedBox(control)) {
         return static_cast<int>(Route::Refused);
     }
-    const auto place = static_cast<std::size_t>(control);
     // Inside a composition every edit is the input method's (Enter among
     // them, in Chromium): it ends in the composition's one commit.
-    if (route == Route::BrowserComposes || served->Composing(place)) {
+    if (found != kInputRoutes.end() &&
+        (found->route == kLetBrowser ||
+         served->runtime().DocumentOf(static_cast<std::size_t>(control))->IsComposing())) {
         return kLetBrowser;
     }
-    if (route == Route::BrowserDeletes && TakesEdits()) {
-        served->DeletionAnnounced(place, type.find(u"Backward") != std::u16string_view::npos);
-        return kLetBrowser;
-    }
-    return static_cast<int>(route == Route::BrowserDeletes ? Route::Refused : route);
-}
-
-// The element's text changed: the route to hand over with it, or -1 when
-// nothing is to be taken (a pre-edit, or a change put back at once).
-EMSCRIPTEN_KEEPALIVE int brenlo_input(int control, int composing) {
-    if (!IsServedBox(control)) {
-        return -1;
-    }
-    const auto place = static_cast<std::size_t>(control);
-    if (served->Composing(place) && composing != 0) {
-        return -1;
-    }
-    if (!TakesEdits()) {
-        served->PutBack(place);
-        served->DropRoute(place);
-        return -1;
-    }
-    // An announced deletion is this input; anything else is a write that no
-    // route announced (an assistive tool's, autofill's).
-    const bool deletion = served->DeletionPending(place);
-    return static_cast<int>(deletion ? Route::BrowserDeletes : Route::Outside);
+    return found == kInputRoutes.end() ? static_cast<int>(Route::Refused) : found->route;
 }
 
 // How many units of a text the page hands to the box at most (0: all).
@@ -201,36 +177,65 @@ EMSCRIPTEN_KEEPALIVE int brenlo_text_bound(int control) {
     return IsServedBox(control) ? static_cast<int>(served->TextBound(static_cast<std::size_t>(control))) : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void brenlo_composition_start(int control) {
+// The element's text may have changed by a route that no beforeinput
+// announced: an input event, or a script's write that fires none. While an
+// event is being handled only a message's refusal can answer it.
+EMSCRIPTEN_KEEPALIVE void brenlo_reconcile(int control) {
+    if (!IsServedBox(control)) {
+        return;
+    }
+    if (delivering) {
+        if (served->MessageOpen()) {
+            served->runtime().Reconcile(static_cast<std::size_t>(control));
+        }
+        return;
+    }
+    const Delivery delivery;
+    served->ReconcileAll();
+}
+
+// The user's selection changed in a box; it raises no event.
+EMSCRIPTEN_KEEPALIVE void brenlo_select(int control) {
     if (IsServedBox(control)) {
-        served->CompositionStarted(static_cast<std::size_t>(control));
+        served->ReportSelection(static_cast<std::size_t>(control));
     }
 }
 
-// The composition ended: BrowserComposes to hand its commit over, or -1 when
-// there is nothing to take (no composition, or one that ends in nothing
-// because an event is being handled).
-EMSCRIPTEN_KEEPALIVE int brenlo_composition_end(int control) {
+// An input method opened its pre-edit: over the selection the run time
+// knows, or over units it took itself, which the selection the element shows
+// now says (so it is not reported).
+EMSCRIPTEN_KEEPALIVE void brenlo_composition_start(int control) {
     if (!IsServedBox(control)) {
-        return -1;
+        return;
     }
     const auto place = static_cast<std::size_t>(control);
-    if (served->Composing(place) && TakesEdits()) {
-        return static_cast<int>(Route::BrowserComposes);
+    if (!delivering) {
+        const Delivery delivery;
+        served->ReconcileAll();  // what a script wrote before is no pre-edit
     }
-    served->PutBack(place);
-    served->DropRoute(place);
-    return -1;
+    served->runtime().Composing(place, true);
 }
 
-// The task that announced a deletion is over: one that deleted nothing ends here.
-EMSCRIPTEN_KEEPALIVE void brenlo_task_done() {
-    served->ForgetDeletions();
+// The composition ended with `commit`. While an event is being handled (a
+// message open) it ends in nothing.
+EMSCRIPTEN_KEEPALIVE void brenlo_composition_end(int control, const char16_t* commit, std::size_t length) {
+    if (!IsServedBox(control)) {
+        return;
+    }
+    const auto place = static_cast<std::size_t>(control);
+    if (delivering) {
+        served->runtime().Composing(place, false);
+        return;
+    }
+    const Delivery delivery;
+    served->CompositionEnded(place, Text(commit, length));
 }
 
-EMSCRIPTEN_KEEPALIVE void brenlo_focus_left(int control) {
-    if (IsServedBox(control) && !served->Composing(static_cast<std::size_t>(control))) {
-        served->DropRoute(static_cast<std::size_t>(control));
+// The page holds an input method's composition until the program has taken
+// what came before it: the box shows a pre-edit meanwhile.
+EMSCRIPTEN_KEEPALIVE void brenlo_preedit_held(int control) {
+    if (IsServedBox(control)) {
+        served->runtime().Composing(static_cast<std::size_t>(control), true);
     }
 }
 
@@ -244,11 +249,23 @@ EMSCRIPTEN_KEEPALIVE int brenlo_key_route(const char16_t* key, std::size_t lengt
     return static_cast<int>(KeyRoute({key, length}, modifiers));
 }
 
-// The route's work; it may wait for a message, so the script calls it through Asyncify.
+// The route's work; it may wait for a message, so the script calls it
+// through Asyncify (and every call on the way to the message is one that
+// Asyncify knows: app/web/CMakeLists.txt). The element's selection is the
+// user's, and a script's write since the last event is taken first.
 EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16_t* data, std::size_t length) {
     const Delivery delivery;
-    const auto place = static_cast<std::size_t>(control);
     const auto taken = static_cast<Route>(route);
+    if (IsServedBox(control)) {
+        // A held commit ends the pre-edit that the page held: the page has
+        // put the box back as it was before it.
+        if (taken == Route::Compose) {
+            served->HeldPreeditEnded(static_cast<std::size_t>(control));
+        }
+        served->TakeComposition(static_cast<std::size_t>(control));
+        served->ReportSelection(static_cast<std::size_t>(control));
+    }
+    served->ReconcileAll();
     if (taken == Route::TabForward || taken == Route::TabBackward) {
         served->MoveFocus(taken == Route::TabForward);
         return;
@@ -256,77 +273,28 @@ EMSCRIPTEN_KEEPALIVE void brenlo_take_route(int control, int route, const char16
     if (!IsServedBox(control)) {
         return;
     }
-    served->TakeComposition(place);
-    switch (taken) {
-    case Route::Typed:
-        if (const std::optional<Text> typed = served->Typed(place, {data, length})) {
-            served->Edit(place, EntryRoute::Typed, OverSelection(place, *typed));
-        }
-        break;
-    case Route::LineBreak:
-        served->Edit(place, EntryRoute::Typed, OverSelection(place, u"\r\n"));
-        break;
-    case Route::Paste:
-        served->Edit(place, EntryRoute::Pasted, OverSelection(place, {data, length}));
-        break;
-    case Route::Undo:
-    case Route::Redo:
-        served->StepHistory(place, taken == Route::Redo);
-        break;
-    default:
-        break;
-    }
-}
-
-// The browser has deleted, composed or been written to: the element holds its result.
-EMSCRIPTEN_KEEPALIVE void brenlo_browser_edit(int control, int route) {
-    const Delivery delivery;
-    if (IsServedBox(control)) {
-        const auto taken = static_cast<Route>(route);
-        const EntryRoute entry = taken == Route::BrowserComposes ? EntryRoute::Composed
-                                 : taken == Route::Outside       ? EntryRoute::Outside
-                                                                 : EntryRoute::Deleted;
-        const auto place = static_cast<std::size_t>(control);
-        served->BrowserEdit(place, entry, WebWindow::PageText(place));
-    }
-}
-
-// A held deletion the program has let through (brenlo_before_input): what
-// the page is to have the browser do. Over an empty selection a word or a
-// line is selected first, by the program's rule, as the browser has no
-// command for it.
-EMSCRIPTEN_KEEPALIVE int brenlo_held_deletion(int control, const char16_t* inputType, std::size_t length) {
-    const std::u16string_view type(inputType, length);
-    const auto* found = std::find_if(kHeldDeletions.begin(), kHeldDeletions.end(),
-                                     [type](const HeldDeletion& held) { return held.inputType == type; });
-    if (!IsServedBox(control)) {
-        return static_cast<int>(HeldCommand::None);
-    }
     const auto place = static_cast<std::size_t>(control);
-    const Selection selection = served->BoxSelection(place);
-    if (selection.anchor != selection.position) {
-        return static_cast<int>(HeldCommand::Delete);
+    FormRuntime& runtime = served->runtime();
+    const std::u16string_view text(data, length);
+    if (taken == Route::Typed) {
+        if (const std::optional<Text> typed = served->Typed(place, text)) {
+            runtime.EditSelection(place, EntryRoute::Typed, *typed);
+        }
+    } else if (taken == Route::LineBreak) {
+        runtime.Key(place, {.key = EditKey::Enter});
+    } else if (taken == Route::Paste) {
+        runtime.EditSelection(place, EntryRoute::Pasted, Text(text));
+    } else if (taken == Route::Compose) {
+        runtime.Compose(place, Text(text));
+    } else if (taken == Route::Undo || taken == Route::Redo) {
+        runtime.StepHistory(place, taken == Route::Redo);
+    } else if (taken == Route::Cut) {
+        runtime.Cut(place);
+    } else if (taken == Route::DeleteLine) {
+        runtime.Edit(place, EntryRoute::Deleted, LineOf(place));
+    } else if (taken >= Route::Delete) {
+        runtime.Delete(place, static_cast<Deletion>(route - static_cast<int>(Route::Delete)));
     }
-    if (found == kHeldDeletions.end()) {
-        return static_cast<int>(HeldCommand::None);
-    }
-    if (found->command != HeldCommand::None) {
-        return static_cast<int>(found->command);
-    }
-    const Text& text = served->TextOf(place);
-    std::size_t from = selection.position;
-    std::size_t to = selection.position;
-    if (found->backwards) {
-        from = ProposedDeletion(text, from, to, *found->backwards).from;
-    }
-    if (found->forwards) {
-        to = ProposedDeletion(text, to, to, *found->forwards).to;
-    }
-    if (from == to) {
-        return static_cast<int>(HeldCommand::None);
-    }
-    served->SelectInBox(place, {from, to});
-    return static_cast<int>(HeldCommand::Delete);
 }
 
 // How many changes the elements' texts have had: the page keeps it with a
@@ -356,6 +324,7 @@ EMSCRIPTEN_KEEPALIVE void brenlo_holding_over() {
 EMSCRIPTEN_KEEPALIVE void brenlo_focus_entered(int control) {
     const Delivery delivery;
     if (control >= 0) {
+        served->ReconcileAll();
         served->FocusEntered(static_cast<std::size_t>(control));
     }
 }

@@ -20,16 +20,14 @@ int PageIndex(std::u16string_view pageText, std::size_t unit) {
 
 WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& createFormCode,
                      std::u16string_view messageTitle)
-    : runtime_(description, *this, messageTitle), boxes_(description.controls.size()) {
+    : runtime_(description, *this, messageTitle, kBrowserConventions), boxes_(description.controls.size()) {
     brenlo_dom_attach(static_cast<int>(description.controls.size()));
     for (std::size_t control = 0; control < description.controls.size(); ++control) {
         const ControlDescription& entry = description.controls[control];
         descriptions_.push_back(entry.accessibleDescription);
         // The run time knows a box by its array and Index.
         if (entry.kind == ControlClass::TextBox && entry.array && entry.index) {
-            boxes_[control] = BoxState{.box = {*entry.array, *entry.index},
-                                       .maxLength = entry.maxLength,
-                                       .history = BoxHistory(Text(entry.text), BoxHistory::kSteps)};
+            boxes_[control] = BoxState{.box = {*entry.array, *entry.index}, .maxLength = entry.maxLength};
         }
     }
     for (const std::size_t control : runtime_.TabOrder()) {
@@ -45,10 +43,6 @@ WebWindow::WebWindow(const FormDescription& description, const FormCodeFactory& 
     brenlo_dom_ready();
 }
 
-const Text& WebWindow::TextOf(std::size_t control) {
-    return runtime_.GetText(boxes_[control]->box);
-}
-
 Text WebWindow::PageText(std::size_t control) {
     Text page(brenlo_dom_length(static_cast<int>(control)), u'\0');
     brenlo_dom_text(static_cast<int>(control), page.data());
@@ -59,102 +53,8 @@ std::size_t WebWindow::TextBound(std::size_t control) {
     const int maxLength = boxes_[control]->maxLength;
     // Two units past the limit: Admit sees whether the last unit that fits
     // begins a pair or a CR LF, and that a typed text does not fit.
-    return maxLength <= 0 ? 0 : std::max(static_cast<std::size_t>(maxLength), TextOf(control).size()) + 2;
-}
-
-void WebWindow::Edit(std::size_t control, EntryRoute route, TextEdit proposed) {
-    BoxState& box = *boxes_[control];
-    const std::optional<TextEdit> admitted = runtime_.Admit(control, TextOf(control), route, std::move(proposed));
-    if (!admitted) {
-        return;
-    }
-    const Selection before = BoxSelection(control);
-    const Text text = Apply(control, *admitted);
-    const std::size_t caret = admitted->from + admitted->inserted.size();
-    SelectInBox(control, {caret, caret});
-    box.history.Edited(route, before, text, {caret, caret});
-    runtime_.BoxEdited(control, text);
-}
-
-void WebWindow::BrowserEdit(std::size_t control, EntryRoute route, std::u16string_view pageText) {
-    const BoxState& box = *boxes_[control];
-    // The browser made its edit at the selection the route began with; a
-    // write that no route announced is taken as the texts' difference.
-    std::size_t start = TextOf(control).size();
-    std::size_t end = start;
-    if (const std::optional<Selection> began = box.routeSelection) {
-        start = end = std::min(began->anchor, began->position);
-        if (box.deleting && box.deletingBackwards && began->anchor == began->position) {
-            start = 0;
-        }
-    }
-    PutBack(control);
-    DropRoute(control);
-    const TextEdit edit = DifferenceOf(TextOf(control), kPageText.ProgramOf(pageText), start, end);
-    // A deletion puts nothing in: a change that does is another program's write.
-    Edit(control, route == EntryRoute::Deleted && !edit.inserted.empty() ? EntryRoute::Outside : route, edit);
-}
-
-void WebWindow::PutBack(std::size_t control) {
-    const int place = static_cast<int>(control);
-    const Text page = PageText(control);
-    const Text wanted = kPageText.NativeOf(TextOf(control));
-    std::array<int, 3> startEndBackward{};
-    brenlo_dom_selection(place, startEndBackward.data());
-    // Only what differs is replaced, and the selection is set again after
-    // it: a replacement over the caret would otherwise select what it put in.
-    const TextEdit back = DifferenceOf(page, wanted);
-    if (back.from != back.to || !back.inserted.empty()) {
-        brenlo_dom_replace(place, static_cast<int>(back.from), static_cast<int>(back.to), back.inserted.data(),
-                           back.inserted.size());
-    }
-    if (const std::optional<Selection> before = boxes_[control]->routeSelection) {
-        SelectInBox(control, *before);
-        return;
-    }
-    const auto clamp = [&](int at) { return std::min(at, static_cast<int>(wanted.size())); };
-    brenlo_dom_select(place, clamp(startEndBackward[0]), clamp(startEndBackward[1]), startEndBackward[2]);
-}
-
-void WebWindow::DeletionAnnounced(std::size_t control, bool backwards) {
-    BoxState& box = *boxes_[control];
-    box.deleting = true;
-    box.deletingBackwards = backwards;
-    box.routeSelection = BoxSelection(control);
-}
-
-void WebWindow::CompositionStarted(std::size_t control) {
-    BoxState& box = *boxes_[control];
-    box.deleting = false;
-    box.composing = true;
-    box.routeSelection = BoxSelection(control);
-}
-
-bool WebWindow::CompositionEnded(std::size_t control) {
-    return std::exchange(boxes_[control]->composing, false);
-}
-
-void WebWindow::TakeComposition(std::size_t control) {
-    if (IsBox(control) && CompositionEnded(control)) {
-        BrowserEdit(control, EntryRoute::Composed, PageText(control));
-    }
-}
-
-void WebWindow::ForgetDeletions() {
-    for (std::optional<BoxState>& box : boxes_) {
-        if (box && box->deleting) {
-            box->deleting = false;
-            box->routeSelection.reset();
-        }
-    }
-}
-
-void WebWindow::DropRoute(std::size_t control) {
-    BoxState& box = *boxes_[control];
-    box.deleting = false;
-    box.composing = false;
-    box.pendingHighSurrogate = 0;
-    box.routeSelection.reset();
+    const std::size_t length = runtime_.GetText(boxes_[control]->box).size();
+    return maxLength <= 0 ? 0 : std::max(static_cast<std::size_t>(maxLength), length) + 2;
 }
 
 std::optional<Text> WebWindow::Typed(std::size_t control, std::u16string_view data) {
@@ -166,40 +66,62 @@ std::optional<Text> WebWindow::Typed(std::size_t control, std::u16string_view da
     return TypedCharacter(pending, data.front());
 }
 
-void WebWindow::StepHistory(std::size_t control, bool redo) {
-    BoxState& box = *boxes_[control];
-    const std::optional<BoxHistory::Step> step = box.history.Next(redo);
-    if (!step) {
-        return;
-    }
-    const std::optional<TextEdit> admitted =
-        runtime_.Admit(control, TextOf(control), EntryRoute::History, {0, TextOf(control).size(), step->text});
-    if (!admitted) {
-        return;
-    }
-    box.history.Take(redo, BoxSelection(control));
-    const Text text = Apply(control, *admitted);
-    SelectInBox(control, step->selection);
-    runtime_.BoxEdited(control, text);
-}
-
-Text WebWindow::Apply(std::size_t control, const TextEdit& edit) {
-    const Text before = PageText(control);
-    const Text page = kPageText.NativeOf(edit.inserted);
-    const auto from = static_cast<std::size_t>(PageIndex(before, edit.from));
-    const auto to = static_cast<std::size_t>(PageIndex(before, edit.to));
-    brenlo_dom_replace(static_cast<int>(control), static_cast<int>(from), static_cast<int>(to), page.data(),
-                       page.size());
-    if (countingChanges_) {
-        // Only what differs moves a place: the program rewrites a whole text.
-        const std::u16string_view replaced = std::u16string_view(before).substr(from, to - from);
-        const TextEdit change = DifferenceOf(replaced, page);
-        if (change.from != change.to || !change.inserted.empty()) {
-            changes_.push_back({control, from + change.from, from + change.to, change.inserted.size()});
+void WebWindow::ReconcileAll() {
+    for (std::size_t control = 0; control < boxes_.size(); ++control) {
+        if (IsBox(control)) {
+            runtime_.Reconcile(control);
         }
     }
-    Text text = TextOf(control);
-    return text.replace(edit.from, edit.to - edit.from, edit.inserted);
+}
+
+void WebWindow::ReportSelection(std::size_t control) {
+    // A pre-edit's places are not the box's.
+    if (IsBox(control) && !runtime_.DocumentOf(control)->IsComposing()) {
+        runtime_.Select(control, BoxSelection(control));
+    }
+}
+
+void WebWindow::CompositionEnded(std::size_t control, const Text& commit) {
+    const BoxDocument* document = runtime_.DocumentOf(control);
+    if (document == nullptr || !document->IsComposing()) {
+        return;  // its commit was taken when the focus left, or it began in no box of ours
+    }
+    if (!commit.empty()) {
+        runtime_.Compose(control, commit);
+    } else {
+        // The element has lost what the pre-edit stood over. Over the
+        // selection that is a cancel; over other units, an input method took
+        // them to put nothing in their place.
+        const TextEdit selected = document->Selected({});
+        const TextEdit lost = DifferenceOf(document->GetText(), BoxText(control));
+        if (lost.inserted.empty() && lost.from != lost.to && (lost.from != selected.from || lost.to != selected.to)) {
+            runtime_.Compose(control, {},
+                             static_cast<std::ptrdiff_t>(lost.from) - static_cast<std::ptrdiff_t>(selected.from),
+                             lost.to - lost.from);
+        }
+    }
+    runtime_.Composing(control, false);
+}
+
+void WebWindow::TakeComposition(std::size_t control) {
+    const BoxDocument* document = runtime_.DocumentOf(control);
+    if (document == nullptr || !document->IsComposing()) {
+        return;
+    }
+    // What the element shows in place of the selection is the pre-edit.
+    const TextEdit selected = document->Selected({});
+    const Text shown = BoxText(control);
+    const std::size_t kept = document->GetText().size() - (selected.to - selected.from);
+    if (shown.size() >= kept) {
+        runtime_.Compose(control, shown.substr(selected.from, shown.size() - kept));
+    }
+    runtime_.Composing(control, false);
+}
+
+void WebWindow::HeldPreeditEnded(std::size_t control) {
+    const Selection selection = BoxSelection(control);
+    runtime_.Composing(control, false);
+    runtime_.Select(control, selection);
 }
 
 std::size_t WebWindow::PlaceNow(std::size_t control, std::size_t since, std::size_t place) const {
@@ -227,7 +149,7 @@ void WebWindow::MoveFocus(bool forward) {
         return;
     }
     if (focus_) {
-        TakeComposition(*focus_);  // before the focus leaves the box, so the commit is not lost
+        TakeComposition(*focus_);
     }
     const auto at = std::find(tabStops_.begin(), tabStops_.end(), focus_.value_or(tabStops_.front()));
     const auto index = static_cast<std::size_t>(at - tabStops_.begin());
@@ -241,12 +163,22 @@ void WebWindow::FocusEntered(std::size_t control) {
 }
 
 void WebWindow::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                             WriteKind kind) {
-    // The run time has not yet taken the new text: TextOf is the text before the write.
-    BoxState& box = *boxes_[control];
-    const Text written = Apply(control, {from, to, Text(text)});
-    const Selection caret{from + text.size(), from + text.size()};
-    box.history.Written(kind, written, caret);
+                             WriteKind /*kind*/) {
+    // The element keeps no undo of its own: the run time's history is the box's.
+    const Text before = PageText(control);
+    const Text page = kPageText.NativeOf(text);
+    const auto pageFrom = static_cast<std::size_t>(PageIndex(before, from));
+    const auto pageTo = static_cast<std::size_t>(PageIndex(before, to));
+    brenlo_dom_replace(static_cast<int>(control), static_cast<int>(pageFrom), static_cast<int>(pageTo), page.data(),
+                       page.size());
+    if (countingChanges_) {
+        // Only what differs moves a place: the program rewrites a whole text.
+        const std::u16string_view replaced = std::u16string_view(before).substr(pageFrom, pageTo - pageFrom);
+        const TextEdit change = DifferenceOf(replaced, page);
+        if (change.from != change.to || !change.inserted.empty()) {
+            changes_.push_back({control, pageFrom + change.from, pageFrom + change.to, change.inserted.size()});
+        }
+    }
 }
 
 Text WebWindow::BoxText(std::size_t control) {
@@ -278,15 +210,24 @@ void WebWindow::PaintSwatch(std::size_t control, Colour colour) {
                      spoken.size(), described.data(), described.size());
 }
 
+void WebWindow::SetClipboardText(std::u16string_view text) {
+    const Text page = kPageText.NativeOf(text);
+    brenlo_dom_clipboard(page.data(), page.size());
+}
+
 void WebWindow::ShowMessageBox(const Text& title, const Text& text) {
-    // Nothing changes while a message is open: a composition in progress ends in nothing.
+    // Nothing changes while a message is open: a composition in progress
+    // ends in nothing, and a write that no event announced is taken back
+    // before the message closes.
     for (std::size_t control = 0; control < boxes_.size(); ++control) {
-        if (IsBox(control) && (boxes_[control]->composing || boxes_[control]->deleting)) {
-            PutBack(control);
-            DropRoute(control);
+        if (IsBox(control)) {
+            runtime_.Composing(control, false);
         }
     }
+    messageOpen_ = true;
     brenlo_dom_message(title.data(), title.size(), text.data(), text.size());
+    ReconcileAll();
+    messageOpen_ = false;
 }
 
 void WebWindow::CloseMessageBox() {

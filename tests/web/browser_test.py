@@ -89,6 +89,12 @@ class Routes(BrowserCase):
          after(txtH_0="FF", txtd_0="255"), None),
         ("redo brings them again", "txtH(0)", [("keys", "a"), ("undo",), ("redo",)],
          after(txtH_0="A", txtd_0="10"), None),
+        # A script's value, which fires no event, is the box's text before the next key: the row follows it.
+        ("a script's write, then End and a key", "txtd(0)", [("write", "4"), ("end",), ("keys", "2")],
+         after(txtd_0="42", txtH_0="2A"), None),
+        ("a cut's text goes to the clipboard, and pastes back cut to fit", "txtd(0)",
+         [("chord", "Control", "x"), ("keys", "1"), ("chord", "Control", "v")], after(txtd_0="125", txtH_0="7D"),
+         None),
     ]
 
     def run_step(self, box, step):
@@ -108,6 +114,10 @@ class Routes(BrowserCase):
             self.assertIn(argument[0], page.text(box))
         elif kind == "commit":
             page.commit(argument[0])
+        elif kind == "write":
+            page.script("control(arguments[0]).value = arguments[1];", page.place(box), argument[0])
+        elif kind == "chord":
+            page.chord(*argument)
         elif kind == "undo":
             page.chord("Control", "z")
         elif kind == "redo":
@@ -449,10 +459,16 @@ class Reflow(BrowserCase):
         self.browser.zoom(1)
 
     def test_one_column_below_the_windows_width(self):
-        for what, zoom in (("320 CSS pixels wide", 1), ("400 % zoom of a window 1280 pixels wide", 4)):
+        for what, zoom, spaced in (("320 CSS pixels wide", 1, False),
+                                   ("400 % zoom of a window 1280 pixels wide", 4, False),
+                                   ("320 CSS pixels wide, with the users' text spacing", 1, True)):
             with self.subTest(what):
                 self.browser.zoom(zoom, width=320)
                 self.page.load()
+                if spaced:
+                    scale = with_text_spacing(self, self.page)
+                    self.assertGreater(scale, 1.4)
+                    check_texts_whole(self, self.page, scale)
                 seen = self.page.script(
                     "const root = document.documentElement, rect = (e) => e.getBoundingClientRect();"
                     " const rows = [...document.querySelectorAll('#client > :not(.swatch):not(.unseen)')].map(rect);"

@@ -105,6 +105,11 @@ EMSCRIPTEN_KEEPALIVE const char* brenlo_contract_report(int array, int index) {
     return report.c_str();
 }
 
+// Waits, as the window's code does, until the user has closed the message.
+EMSCRIPTEN_KEEPALIVE void brenlo_contract_show_message() {
+    code->ShowMessage(u"Enter a number between 0 and 255.");
+}
+
 EMSCRIPTEN_KEEPALIVE void brenlo_contract_forget_changes() {
     recorder->changes.clear();
 }

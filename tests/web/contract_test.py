@@ -16,7 +16,8 @@ from page_session import Page, open_browser, window_description
 HTML, DESCRIBE = sys.argv[1:3]
 # Act in route_cases.h, by value.
 (TYPE, PASTE, OUTSIDE, BACKSPACE, DELETE, CUT, TYPE_THEN_UNDO, COMPOSE, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE,
- READ_ONLY_THEN_OUTSIDE, DELETE_WORD_BACKWARDS, DELETE_WORD_FORWARDS, OUTSIDE_INSERT, UNDO, REDO) = range(16)
+ READ_ONLY_THEN_OUTSIDE, DELETE_WORD_BACKWARDS, DELETE_WORD_FORWARDS, OUTSIDE_INSERT, UNDO, REDO,
+ TWO_BACKSPACES_THEN_UNDO, COMPOSE_DELETING_BEFORE, PREEDIT_THEN_CANCEL, BEHIND_THEN_TYPE) = range(20)
 
 
 def text_of(units):
@@ -116,6 +117,15 @@ class WebDriver:
             self.page.place(box), text)
         self.page.settle()
 
+    def write_behind(self, box, text):
+        """A script's write of the value, which fires no event at all."""
+        self.page.script("control(arguments[0]).value = arguments[1];", self.page.place(box), text)
+
+    def show_message(self):
+        """The window's code shows a message; it stays open until closed as a user closes it."""
+        self.page.script("Module.ccall('brenlo_contract_show_message', null, [], [], {async: true});")
+        self.page.wait_for("return !!document.getElementById('message-text');", "the message never opened")
+
     def carry(self, box, act, units):
         text = text_of(units)
         if act in (TYPE, TYPE_THEN_UNDO, TYPE_THEN_UNDO_REDO, READ_ONLY_THEN_TYPE):
@@ -157,6 +167,21 @@ class WebDriver:
             self.page.chord("Control", "z")
         elif act == REDO:
             self.page.chord("Control", "y")
+        elif act == TWO_BACKSPACES_THEN_UNDO:
+            self.page.keys("Backspace")
+            self.page.keys("Backspace")
+            self.page.chord("Control", "z")
+        elif act == COMPOSE_DELETING_BEFORE:
+            caret = self.page.selection(box)[1]
+            self.page.compose_deleting_before(1, caret)
+        elif act == PREEDIT_THEN_CANCEL:
+            self.page.compose(text)
+            self.page.cancel_composition()
+        elif act == BEHIND_THEN_TYPE:
+            self.write_behind(box, text.replace("\r\n", "\n"))
+            self.page.keys("End")
+            self.type_key([ord("5")])
+            self.page.settle()
         else:
             raise AssertionError("the page's driver does not carry out act %d (route_cases.h)" % act)
 
@@ -241,6 +266,29 @@ class Contract(unittest.TestCase):
         self.assertEqual(self.driver.native_text("txtH(1)"), units_of("80"))
         self.assertEqual(report["changes"], ["txtH(1)"])
         self.assertEqual(report["gotFocus"], ["txtd(0)", "txtH(1)", "txtd(0)"])
+
+    def test_an_undo_gives_the_selection_back(self):
+        self.page.load()
+        self.driver.set_text("txtd(1)", units_of("255"))
+        self.driver.select("txtd(1)", [0, 3])
+        self.driver.carry("txtd(1)", TYPE, units_of("1"))
+        self.driver.carry("txtd(1)", UNDO, [])
+        self.assertEqual(self.driver.native_text("txtd(1)"), units_of("255"))
+        self.assertIn(self.driver.native_selection("txtd(1)"), ([0, 3], [3, 0]))
+
+    def test_an_unannounced_deletion_while_a_message_is_open_is_taken_back(self):
+        self.page.load()
+        self.driver.set_text("txtd(0)", units_of("255"))
+        self.driver.select("txtd(0)", [3, 3])
+        self.driver.call("brenlo_contract_forget_changes", None, [])
+        self.driver.show_message()
+        self.driver.write_behind("txtd(0)", "25")
+        self.page.keys("Enter")
+        self.assertIsNone(self.page.message())
+        report = self.driver.report("txtd(0)")
+        self.assertEqual(self.driver.native_text("txtd(0)"), units_of("255"))
+        self.assertEqual(report["codeText"], units_of("255"))
+        self.assertEqual(report["changes"], [])
 
 
 if __name__ == "__main__":

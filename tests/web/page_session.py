@@ -124,6 +124,13 @@ class Chromium:
     def cancel_composition(self):
         self.cdp("Input.imeSetComposition", text="", selectionStart=0, selectionEnd=0)
 
+    def compose_deleting_before(self, count, caret):
+        """An input method takes the `count` units before the caret at page place `caret` into its composition
+        and commits nothing in their place."""
+        self.cdp("Input.imeSetComposition", text="\u2026", selectionStart=1, selectionEnd=1,
+                 replacementStart=caret - count, replacementEnd=caret)
+        self.cdp("Input.insertText", text="")
+
     def paste(self, text, times=1):
         """Puts `text`, `times` over, on the system clipboard and presses Ctrl+V."""
         self.cdp("Browser.grantPermissions", origin="file://",
@@ -414,6 +421,10 @@ class Page:
 
     def cancel_composition(self):
         self.browser.cancel_composition()
+        self.settle()
+
+    def compose_deleting_before(self, count, caret):
+        self.browser.compose_deleting_before(count, caret)
         self.settle()
 
     def paste(self, text, times=1):
