@@ -355,6 +355,12 @@ void TextBox::StepHistory() {
 // program's undo replaces: this one offers each command when it would act,
 // and carries it out by the message its key sends.
 void TextBox::ShowContextMenu(LPARAM place) {
+    // One menu at a time, as Windows allows, and none over an open message,
+    // whose window takes no input: a menu's loop would hold the message's
+    // loop, and a close that came before the request could no longer end it.
+    if (MenuOpen() || !IsWindowEnabled(GetAncestor(hwnd_, GA_ROOT))) {
+        return;
+    }
     SetFocus(hwnd_);
     POINT at{static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
     if (at.x == -1 && at.y == -1) {  // from the keyboard: at the box's centre, as the edit control's

@@ -452,6 +452,15 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DensityChanged(wParam, lParam);
         return 0;
     case WM_CLOSE:
+        // An open menu's loop (a box's context menu, over the window or over
+        // the message) would hold the loops below it, and take the quit,
+        // until the user dismissed it: it ends first, and the close comes
+        // again to the loop below, after the menu's end.
+        if (MenuOpen()) {
+            EndMenu();
+            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+            return 0;
+        }
         if (!runtime_.CloseRequested()) {
             return 0;
         }
