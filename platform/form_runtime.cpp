@@ -281,6 +281,16 @@ bool FormRuntime::StepHistory(std::size_t control, bool redo) {
     return true;
 }
 
+bool FormRuntime::CanStepHistory(std::size_t control, bool redo) {
+    const BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    const std::optional<BoxHistory::Step> step = slot->document.NextStep(redo);
+    const Text& text = slot->document.GetText();
+    return step && Admit(control, text, EntryRoute::History, {0, text.size(), step->text});
+}
+
 void FormRuntime::Select(std::size_t control, Selection selection) {
     if (BoxSlot* slot = SlotAt(control)) {
         slot->document.Select(selection);
