@@ -112,7 +112,7 @@ BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
 
 Win32Window::Win32Window(const FormDescription& description, std::u16string_view messageTitle, DensitySource densityOf)
     : description_(description),
-      runtime_(description, *this, messageTitle),
+      runtime_(description, *this, messageTitle, kWindowsConventions),
       densityOf_(densityOf != nullptr ? densityOf : SystemDensityOf) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProcedure);
@@ -180,12 +180,7 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
     }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
-        textBox = std::make_unique<TextBox>(
-            hwnd,
-            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
-                return runtime_.Admit(place, text, route, std::move(proposed));
-            },
-            control.maxLength, [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
+        textBox = std::make_unique<TextBox>(hwnd, runtime_, place, control.maxLength);
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
@@ -287,9 +282,10 @@ void Win32Window::MoveFocus(bool backwards) {
     }
 }
 
+// The run time keeps the history: every kind of write is the same to the control.
 void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                               WriteKind kind) {
-    At(control).textBox->Write(from, to, text, kind);
+                               WriteKind /*kind*/) {
+    At(control).textBox->Write(from, to, text);
 }
 
 Text Win32Window::BoxText(std::size_t control) {
@@ -373,7 +369,7 @@ void Win32Window::Notify(HWND child, WORD code) {
     if (code == EN_SETFOCUS) {
         runtime_.FocusEntered(found->place);
     } else if (found->textBox) {
-        runtime_.BoxEdited(found->place, WindowText(child));
+        runtime_.Reconcile(found->place);  // nothing to do after the run time's own write
     }
 }
 

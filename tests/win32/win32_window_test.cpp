@@ -936,7 +936,9 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
 }
 
 // Into the edit control's own buffer, through the handle that EM_GETHANDLE
-// gives: no message announces the new text.
+// gives; the same buffer is then handed back (EM_SETHANDLE), so that the
+// control reads its new length (wine's keeps the old one until then). No
+// route that the box knows announces the new text.
 void Win32Driver::WriteBehind(HWND box, const Text& text) {
     const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(box, EM_GETHANDLE, 0, 0));
     ASSERT_NE(buffer, nullptr);
@@ -944,6 +946,7 @@ void Win32Driver::WriteBehind(HWND box, const Text& text) {
     auto* units = static_cast<char16_t*>(LocalLock(buffer));
     std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
     LocalUnlock(buffer);
+    SendMessageW(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
 }
 
 // An input method's pre-edit of `text` over the selection, which the user
