@@ -23,6 +23,8 @@ namespace {
 constexpr wchar_t kFormClass[] = L"BrenloForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kIconResource = 1;
+// Asks the open message to close again, until it has.
+constexpr UINT_PTR kCloseMessageTimer = 1;
 
 thread_local WindowTable<Win32Window*> forms;
 
@@ -326,6 +328,9 @@ void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
         shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
         error = GetLastError();
     }
+    if (hwnd_ != nullptr) {
+        KillTimer(hwnd_, kCloseMessageTimer);
+    }
     // A message whose window went away while it was open, its own or the
     // main window, ended as OK ends it: that is not an error.
     if (shown == 0 && error != ERROR_INVALID_WINDOW_HANDLE && hwnd_ != nullptr && IsWindow(hwnd_)) {
@@ -349,8 +354,13 @@ void Win32Window::CloseWindow() {
     PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
+// A close that comes while the message is still being made finds no window
+// to close: the timer asks again until the message has returned.
 void Win32Window::CloseMessageBox() {
     EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
+    if (hwnd_ != nullptr) {
+        SetTimer(hwnd_, kCloseMessageTimer, 100, nullptr);
+    }
 }
 
 void Win32Window::RestoreFocus() {
@@ -447,6 +457,12 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         DensityChanged(wParam, lParam);
         return 0;
+    case WM_TIMER:
+        if (wParam == kCloseMessageTimer) {
+            EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         // An open menu's loop (a box's context menu, over the window or over
         // the message) would hold the loops below it, and take the quit,

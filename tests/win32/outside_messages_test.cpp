@@ -210,6 +210,28 @@ struct MenuRescue {
     }
 };
 
+struct MessageSearch {
+    HWND owner;
+    bool found;
+};
+
+// A callback of its own: the 32-bit build takes no lambda for a stdcall one.
+BOOL CALLBACK FindMessageOf(HWND window, LPARAM search) {
+    auto* searching = reinterpret_cast<MessageSearch*>(search);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    searching->found =
+        searching->found || (GetWindow(window, GW_OWNER) == searching->owner && std::wstring(name) == L"#32770");
+    return TRUE;
+}
+
+// Whether `owner` has a message open, as another program finds it.
+bool MessageOf(HWND owner) {
+    MessageSearch search{owner, false};
+    EnumWindows(FindMessageOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // Another program opens a box's context menu (the system itself sends the
 // request only from this thread), perhaps over the open message, then closes
 // the window: the close must end the program whatever menus it asked for.
@@ -234,7 +256,10 @@ TEST_F(OutsideMessagesTest, ACloseEndsTheProgramUnderAnotherProgramsContextMenus
         window.Show(SW_SHOW);
         const HWND handle = window.Handle();
         const std::function<void()> send = [&] {
-            Sleep(500);  // the message is open by then
+            // After the message is there: a slow machine takes its time to make it.
+            for (int i = 0; i < 200 && each.overMessage && !MessageOf(handle); ++i) {
+                Sleep(50);
+            }
             for (std::size_t row = 0; row < each.acts.size(); ++row) {
                 const HWND box = DecimalBox(handle, static_cast<int>(row));
                 if (each.acts[row] == Act::SentMenu) {
@@ -249,11 +274,11 @@ TEST_F(OutsideMessagesTest, ACloseEndsTheProgramUnderAnotherProgramsContextMenus
         HANDLE thread = CreateThread(nullptr, 0, ::Run, const_cast<std::function<void()>*>(&send), 0, nullptr);
         ASSERT_NE(thread, nullptr);
         MenuRescue::needed = false;
-        const UINT_PTR rescue = SetTimer(nullptr, 0, 5000, MenuRescue::Escape);
+        const UINT_PTR rescue = SetTimer(nullptr, 0, 15000, MenuRescue::Escape);
         if (each.overMessage) {
             window.Runtime().ShowMessage(u"Enter a number between 0 and 255.");
         }
-        const DWORD end = GetTickCount() + 20000;
+        const DWORD end = GetTickCount() + 40000;
         bool quit = false;
         while (!quit && GetTickCount() < end) {
             MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT);
