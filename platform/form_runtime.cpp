@@ -271,11 +271,6 @@ void FormRuntime::PutRight(const BoxSlot& slot) {
     native_.SelectInBox(slot.control, slot.document.GetSelection());
 }
 
-bool FormRuntime::HasStep(std::size_t control, bool redo) const {
-    return control < slotOfControl_.size() && slotOfControl_[control] &&
-           boxes_[*slotOfControl_[control]].document.NextStep(redo).has_value();
-}
-
 bool FormRuntime::StepHistory(std::size_t control, bool redo) {
     BoxSlot* slot = Settled(control);
     if (slot == nullptr) {
@@ -292,6 +287,16 @@ bool FormRuntime::StepHistory(std::size_t control, bool redo) {
     Show(*slot, edit);
     Changed(*slot);
     return true;
+}
+
+bool FormRuntime::CanStepHistory(std::size_t control, bool redo) {
+    const BoxSlot* slot = SlotAt(control);
+    if (slot == nullptr) {
+        return false;
+    }
+    const std::optional<BoxHistory::Step> step = slot->document.NextStep(redo);
+    const Text& text = slot->document.GetText();
+    return step && Admit(control, text, EntryRoute::History, {0, text.size(), step->text});
 }
 
 void FormRuntime::Select(std::size_t control, Selection selection) {

@@ -65,8 +65,9 @@ public:
     bool Cut(std::size_t control, std::size_t from, std::size_t to);
     // An undo or a redo step of the box's history, as Admit lets it in.
     bool StepHistory(std::size_t control, bool redo);
-    // Whether the box's history has an undo, or a redo, step to take.
-    [[nodiscard]] bool HasStep(std::size_t control, bool redo) const;
+    // Whether that step would act now, for a control's menu and for a
+    // program that asks (EM_CANUNDO); it changes nothing.
+    [[nodiscard]] bool CanStepHistory(std::size_t control, bool redo);
     // A key in a box: true when it is one of the box's edits (carried out
     // or refused), false when the control handles it (moving, selecting,
     // copying) and the text stays.

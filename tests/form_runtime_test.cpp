@@ -192,6 +192,22 @@ TEST_F(FormRuntimeTest, AnUnannouncedChangeIsAnotherProgramsWriteAgainstTheDocum
     EXPECT_EQ(window.TextOf(txtH(0)), u"7B");
 }
 
+// Whether an undo would act answers as the undo itself would, and asks nothing of the box.
+TEST_F(FormRuntimeTest, AnUndoIsOfferedExactlyWhenItWouldAct) {
+    const std::size_t hex = window.ControlOf(txtH(1));
+    window.Focus(txtH(1));
+    EXPECT_FALSE(window.CanStepHistory(hex, false)) << "nothing to undo yet";
+    window.Select(txtH(1), {0, 2});
+    ASSERT_TRUE(window.EditSelection(txtH(1), EntryRoute::Typed, u"a"));
+    window.ForgetRecords();
+    EXPECT_TRUE(window.CanStepHistory(hex, false));
+    EXPECT_EQ(window.Trace(), Trace{});
+    window.WhileMessageOpen([&] { EXPECT_FALSE(window.CanStepHistory(hex, false)) << "under a message"; });
+    window.Type(txtd(0), u"300");
+    window.SetReadOnly(txtH(1), true);
+    EXPECT_FALSE(window.CanStepHistory(hex, false)) << "read-only";
+}
+
 // Code whose every Change shows two messages, one after the other.
 class TwoMessages final : public FormHandlers {
 public:

@@ -310,7 +310,7 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event) {
         action->disconnect();
         // Qt's document keeps no steps, so Qt would grey these out.
         if (action->objectName() == QLatin1String("edit-undo") || action->objectName() == QLatin1String("edit-redo")) {
-            action->setEnabled(runtime_.HasStep(control_, action->objectName() == QLatin1String("edit-redo")));
+            action->setEnabled(runtime_.CanStepHistory(control_, action->objectName() == QLatin1String("edit-redo")));
         }
         QObject::connect(action, &QAction::triggered, this, [this, carry = edit->second] {
             reportSelection();

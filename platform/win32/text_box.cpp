@@ -1,13 +1,13 @@
 #include "text_box.h"
 
 #include "accessible_control.h"
+#include "form_runtime.h"
 #include "message_gate.h"
 #include "win32_calls.h"
 #include "window_table.h"
 
 #include <imm.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -22,15 +22,43 @@ LPARAM UnitsParameter(const Text& text) {
     return reinterpret_cast<LPARAM>(text.c_str());
 }
 
+// Messages that only read the control, or set its selection: the run time
+// itself sends them while it reconciles.
+bool OnlyReads(UINT message) {
+    switch (message) {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_MOUSEMOVE:
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_GETLINE:
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_GETRECT:
+    case EM_GETMARGINS:
+    case EM_GETMODIFY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
-TextBox::TextBox(HWND edit, BoxAdmission admission, int maxLength, std::function<void(bool readOnly)> readOnlyChanged)
-    : hwnd_(edit),
-      admission_(std::move(admission)),
-      maxLength_(maxLength),
-      readOnlyChanged_(std::move(readOnlyChanged)),
-      history_(WindowText(edit), BoxHistory::kToggle),
-      announced_(WindowText(edit)) {
+TextBox::TextBox(HWND edit, FormRuntime& runtime, std::size_t place, int maxLength)
+    : hwnd_(edit), runtime_(runtime), place_(place), maxLength_(maxLength) {
     boxes.Add(hwnd_, this);
     MessageGate::Enrol(hwnd_, WindowKind::Box);
     original_ = reinterpret_cast<WNDPROC>(
@@ -45,15 +73,13 @@ TextBox::~TextBox() {
     MessageGate::Withdraw(hwnd_);
 }
 
-void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text, WriteKind kind) {
-    // Straight to the edit control: the window's own text is not put to
-    // Admit, and the control's change notice reports it like any other.
+void TextBox::Write(std::size_t from, std::size_t to, std::u16string_view text) {
+    // Straight to the edit control, beyond its own undo: the run time keeps
+    // the history, and the change notice that follows finds nothing to
+    // reconcile.
     const Text written(text);
-    announced_.replace(from, to - from, written);
     Original(EM_SETSEL, from, static_cast<LPARAM>(to));
     Original(EM_REPLACESEL, FALSE, UnitsParameter(written));
-    announced_ = OwnText();
-    history_.Written(kind, announced_, {from + written.size(), from + written.size()});
 }
 
 LRESULT CALLBACK TextBox::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,34 +109,25 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const std::optional<LRESULT> handled = HandleEdit(message, wParam, lParam)) {
         return *handled;
     }
+    if (const std::optional<LRESULT> handled = HandleInputMethod(message, wParam, lParam)) {
+        return *handled;
+    }
     switch (message) {
-    case WM_IME_COMPOSITION:
-        if (const std::optional<LRESULT> handled = Composition(message, wParam, lParam)) {
-            return *handled;
-        }
-        [[fallthrough]];
-    // Left to the edit control, an input method's text would go in unasked.
-    case WM_IME_STARTCOMPOSITION:
-    case WM_IME_ENDCOMPOSITION:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
     case EM_CANUNDO:
-        return history_.Next(false).has_value();
+        return runtime_.CanStepHistory(place_, false);
     case WM_CONTEXTMENU:
         ShowContextMenu(lParam);
         return 0;
     // The limit is the description's MaxLength, whatever another program
-    // sets: the control's own would cut the program's writes.
+    // sets: the control's own would cut the run time's writes.
     case EM_SETLIMITTEXT:
         return 0;
     case EM_GETLIMITTEXT:
         return maxLength_ > 0 ? maxLength_ : Original(message, wParam, lParam);
-    case EM_EMPTYUNDOBUFFER:
-        history_.Written(WriteKind::Own, announced_, {});
-        return 0;
     case EM_SETREADONLY:
     case WM_STYLECHANGED: {
         const LRESULT result = Original(message, wParam, lParam);
-        readOnlyChanged_(ReadOnly());
+        runtime_.ReadOnlyChanged(place_, ReadOnly());
         return result;
     }
     case WM_KILLFOCUS:
@@ -122,7 +139,7 @@ LRESULT TextBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    return Unannounced(message, wParam, lParam);
+    return PassOn(message, wParam, lParam);
 }
 
 std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -133,79 +150,108 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
     case WM_UNICHAR:
         return UnicodeCharacter(wParam, lParam);
     case WM_PASTE:
-        Enter(EntryRoute::Pasted, ClipboardText(hwnd_));
+        ReportSelection();
+        runtime_.EditSelection(place_, EntryRoute::Pasted, ClipboardText(hwnd_));
         return 0;
     case EM_REPLACESEL: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
-        const Snapshot before = Current();
-        Enter(EntryRoute::Outside, units != nullptr ? units : u"");
-        // Asked to be beyond undo: nothing is left to undo, once it changed something.
-        if (!wParam && announced_ != before.text) {
-            history_.Written(WriteKind::Own, announced_, {});
-        }
+        ReportSelection();
+        runtime_.EditSelection(place_, EntryRoute::Outside, units != nullptr ? units : u"");
         return 0;
     }
     case WM_KEYDOWN:
-        return HandleKey(wParam, lParam);
+        return HandleKey(wParam);
     case WM_SYSKEYDOWN:
         if (wParam == VK_BACK && (lParam & (1 << 29)) != 0) {  // Alt+Backspace
-            StepHistory();
+            Press({EditKey::Backspace, false, KeyDown(GetKeyState(VK_SHIFT)), true});
             return 0;
         }
         return std::nullopt;
     case WM_CUT:
-        Remove(Deletion::Selection, true);
+        ReportSelection();
+        runtime_.Cut(place_);
         return 0;
     case WM_CLEAR:
-        Remove(Deletion::Selection, false);
+        ReportSelection();
+        runtime_.Delete(place_, Deletion::Selection);
         return 0;
     case WM_UNDO:
     case EM_UNDO:
-        StepHistory();
+        runtime_.StepHistory(place_, false);
         return TRUE;
-    case WM_SETTEXT:
-        SetFromOutside(reinterpret_cast<const char16_t*>(lParam));
+    case WM_SETTEXT: {
+        // Another program's whole text: after the reconcile the control's
+        // length is the box's.
+        const auto* units = reinterpret_cast<const char16_t*>(lParam);
+        runtime_.Reconcile(place_);
+        const auto length = static_cast<std::size_t>(Original(WM_GETTEXTLENGTH, 0, 0));
+        runtime_.Edit(place_, EntryRoute::Outside, {0, length, units != nullptr ? units : u""});
         return TRUE;
+    }
     }
     return std::nullopt;
 }
 
 // The keys by which the edit control would change its text without a
-// message of its own: Shift+Insert pastes, Shift+Delete cuts, Delete and
-// Ctrl+Delete take a character or a word.
-std::optional<LRESULT> TextBox::HandleKey(WPARAM key, LPARAM /*lParam*/) {
+// message of its own: Delete in any form, and Shift+Insert. The rest move,
+// select or copy.
+std::optional<LRESULT> TextBox::HandleKey(WPARAM key) {
     const bool control = KeyDown(GetKeyState(VK_CONTROL));
     const bool shift = KeyDown(GetKeyState(VK_SHIFT));
-    if (key == VK_INSERT && shift && !control) {
-        return SendMessageW(hwnd_, WM_PASTE, 0, 0);
+    if (key == VK_DELETE) {
+        Press({EditKey::Delete, control, shift, false});
+        return 0;
     }
-    if (key != VK_DELETE) {
-        return std::nullopt;
+    if (key == VK_INSERT) {
+        ReportSelection();
+        if (runtime_.Key(place_, {EditKey::Insert, control, shift, false})) {
+            return 0;
+        }
     }
-    if (shift && !control) {
-        Remove(Deletion::Selection, true);
-    } else {
-        Remove(control ? Deletion::WordForwards : Deletion::Forwards, false);
-    }
-    return 0;
+    return std::nullopt;
 }
 
-LRESULT TextBox::Unannounced(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> TextBox::HandleInputMethod(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+        runtime_.Composing(place_, true);
+        break;
+    case WM_IME_ENDCOMPOSITION:
+        runtime_.Composing(place_, false);
+        break;
+    case WM_IME_COMPOSITION:
+        if ((lParam & GCS_RESULTSTR) != 0) {
+            Text result;
+            if (HIMC context = ImmGetContext(hwnd_)) {
+                const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+                if (bytes > 0) {
+                    result.resize(static_cast<std::size_t>(bytes) / sizeof(char16_t));
+                    ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+                }
+                ImmReleaseContext(hwnd_, context);
+            }
+            // The commit goes in whole, as one text; the default procedure
+            // would hand it on a character at a time.
+            ReportSelection();
+            runtime_.Compose(place_, std::move(result));
+            lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR);
+        }
+        break;
+    default:
+        return std::nullopt;
+    }
+    // Left to the edit control, an input method's text would go in unasked;
+    // the default procedure shows the pre-edit in a window of its own.
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+LRESULT TextBox::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = hwnd_;
     const LRESULT result = Original(message, wParam, lParam);
+    // The box may be gone with its window.
     TextBox* const* self = boxes.Find(hwnd);
-    if (self == nullptr || *self != this || message == WM_DESTROY) {
-        return result;
-    }
-    const Text now = OwnText();
-    if (now != announced_) {
-        // Taken back, and offered as another program's write of what differs.
-        const Text before = announced_;
-        Original(WM_SETTEXT, 0, UnitsParameter(before));
-        TextEdit proposed = DifferenceOf(before, now);
-        const auto from = static_cast<DWORD>(proposed.from);
-        const auto to = static_cast<DWORD>(proposed.to);
-        Propose(EntryRoute::Outside, {before, from, to}, std::move(proposed));
+    if (self != nullptr && *self == this && message != WM_DESTROY && !OnlyReads(message)) {
+        runtime_.Reconcile(place_);
     }
     return result;
 }
@@ -217,21 +263,19 @@ LRESULT TextBox::Character(UINT message, char16_t unit, LPARAM lParam) {
         return 0;
     }
     if (typed->size() == 2) {
-        Enter(EntryRoute::Typed, *typed);
-        return 0;
-    }
-    if (unit == u'\r' || unit == u'\n') {
-        Enter(EntryRoute::Typed, u"\r\n");
-    } else if (unit == u'\t' || (unit >= u' ' && unit != 0x7F)) {
-        Enter(EntryRoute::Typed, Text(1, unit));
+        Type(*typed);
+    } else if (unit == u'\r' || unit == u'\n') {
+        Press({EditKey::Enter});
     } else if (unit == u'\b') {
-        Remove(Deletion::Backwards, false);
-    } else if (unit == 0x7F) {  // Ctrl+Backspace
-        Remove(Deletion::WordBackwards, false);
+        Press({EditKey::Backspace});
+    } else if (unit == 0x7F) {  // what Ctrl+Backspace types
+        Press({EditKey::Backspace, true});
+    } else if (unit == u'\t' || unit >= u' ') {
+        Type(*typed);
     } else if (message == WM_CHAR) {
         // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z come back as WM_COPY, WM_PASTE,
         // WM_CUT and WM_UNDO; the edit control ignores the other controls.
-        return Unannounced(message, unit, lParam);
+        return PassOn(message, unit, lParam);
     }
     return 0;
 }
@@ -243,45 +287,29 @@ LRESULT TextBox::UnicodeCharacter(WPARAM codePoint, LPARAM lParam) {
     }
     if (codePoint >= 0x10000 && codePoint <= 0x10FFFF) {
         const auto above = static_cast<char16_t>(codePoint - 0x10000);
-        Enter(EntryRoute::Typed,
-              Text{static_cast<char16_t>(0xD800 + (above >> 10U)), static_cast<char16_t>(0xDC00 + (above & 0x3FFU))});
+        Type(Text{static_cast<char16_t>(0xD800 + (above >> 10U)), static_cast<char16_t>(0xDC00 + (above & 0x3FFU))});
     } else if (codePoint < 0xD800 || (codePoint > 0xDFFF && codePoint < 0x10000)) {
         Character(WM_CHAR, static_cast<char16_t>(codePoint), lParam);
     }
     return FALSE;
 }
 
-std::optional<LRESULT> TextBox::Composition(UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((lParam & GCS_RESULTSTR) == 0) {
-        return std::nullopt;
-    }
-    Text result;
-    if (HIMC context = ImmGetContext(hwnd_)) {
-        const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-        if (bytes > 0) {
-            result.resize(static_cast<std::size_t>(bytes) / sizeof(char16_t));
-            ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
-        }
-        ImmReleaseContext(hwnd_, context);
-    }
-    // The commit goes in whole, as one text; the default procedure would
-    // hand it on a character at a time.
-    if (!result.empty()) {
-        Enter(EntryRoute::Composed, std::move(result));
-    }
-    return DefWindowProcW(hwnd_, message, wParam, lParam & ~static_cast<LPARAM>(GCS_RESULTSTR));
+void TextBox::ReportSelection() {
+    runtime_.Reconcile(place_);
+    DWORD start = 0;
+    DWORD end = 0;
+    Original(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    runtime_.Select(place_, {start, end});
 }
 
-void TextBox::Enter(EntryRoute route, Text inserted) {
-    Snapshot before = Current();
-    TextEdit proposed{before.selectionStart, before.selectionEnd, std::move(inserted)};
-    Propose(route, std::move(before), std::move(proposed));
+void TextBox::Type(Text typed) {
+    ReportSelection();
+    runtime_.EditSelection(place_, EntryRoute::Typed, std::move(typed));
 }
 
-void TextBox::Propose(EntryRoute route, Snapshot before, TextEdit proposed) {
-    if (const std::optional<TextEdit> edit = admission_(before.text, route, std::move(proposed))) {
-        Apply(before, route, *edit);
-    }
+void TextBox::Press(KeyPress press) {
+    ReportSelection();
+    runtime_.Key(place_, press);
 }
 
 // Another program may have made the box read-only, as EM_SETREADONLY does;
@@ -290,71 +318,16 @@ bool TextBox::ReadOnly() const {
     return (GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY) != 0;
 }
 
-void TextBox::Remove(Deletion deletion, bool cut) {
-    Snapshot before = Current();
-    const std::optional<TextEdit> edit =
-        admission_(before.text, EntryRoute::Deleted,
-                   ProposedDeletion(before.text, before.selectionStart, before.selectionEnd, deletion));
-    if (!edit) {
-        return;
-    }
-    if (cut) {
-        Original(EM_SETSEL, edit->from, static_cast<LPARAM>(edit->to));
-        Original(WM_COPY, 0, 0);
-    }
-    Apply(before, EntryRoute::Deleted, *edit);
-}
-
-void TextBox::SetFromOutside(const char16_t* units) {
-    // Another program's whole text, put to Admit before the control lays it
-    // out: thousands of units would hold the window up.
-    const Snapshot before = Current();
-    const std::optional<TextEdit> edit =
-        admission_(before.text, EntryRoute::Outside, {0, before.text.size(), units != nullptr ? units : u""});
-    if (!edit) {
-        return;
-    }
-    Text text = before.text;
-    text.replace(edit->from, edit->to - edit->from, edit->inserted);
-    announced_ = text;
-    Original(WM_SETTEXT, 0, UnitsParameter(text));
-    history_.Edited(EntryRoute::Outside, {before.selectionStart, before.selectionEnd}, text, {0, 0});
-    NotifyChange();
-}
-
-// Carries out an admitted edit. The history and the announced text are set
-// first: the control's change notice runs the window's code, whose answer
-// joins the step.
-void TextBox::Apply(const Snapshot& before, EntryRoute route, const TextEdit& edit) {
-    Text after = before.text;
-    after.replace(edit.from, edit.to - edit.from, edit.inserted);
-    const std::size_t caret = edit.from + edit.inserted.size();
-    history_.Edited(route, {before.selectionStart, before.selectionEnd}, after, {caret, caret});
-    announced_ = std::move(after);
-    Original(EM_SETSEL, edit.from, static_cast<LPARAM>(edit.to));
-    Original(EM_REPLACESEL, TRUE, UnitsParameter(edit.inserted));
-}
-
-// Undo, which toggles as the edit control's own: undoing twice brings the
-// edit back. The text returns with the selection it had.
-void TextBox::StepHistory() {
-    if (!UndoAllowed()) {
-        return;
-    }
-    const BoxHistory::Step target = *history_.Next(false);
-    const Snapshot now = Current();
-    history_.Take(false, {now.selectionStart, now.selectionEnd});
-    announced_ = target.text;
-    Original(WM_SETTEXT, 0, UnitsParameter(target.text));
-    const std::size_t length = target.text.size();
-    Original(EM_SETSEL, std::min(target.selection.anchor, length),
-             static_cast<LPARAM>(std::min(target.selection.position, length)));
-    NotifyChange();
-}
-// The edit control's own menu judges Undo by its own buffer, which the
-// program's undo replaces: this one offers each command when it would act,
+// The edit control's own menu judges Undo by its own buffer, which the run
+// time's history replaces: this one offers each command when it would act,
 // and carries it out by the message its key sends.
 void TextBox::ShowContextMenu(LPARAM place) {
+    // One menu at a time, as Windows allows, and none over an open message,
+    // whose window takes no input: a menu's loop would hold the message's
+    // loop, and a close that came before the request could no longer end it.
+    if (MenuOpen() || !IsWindowEnabled(GetAncestor(hwnd_, GA_ROOT))) {
+        return;
+    }
     SetFocus(hwnd_);
     POINT at{static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
     if (at.x == -1 && at.y == -1) {  // from the keyboard: at the box's centre, as the edit control's
@@ -362,16 +335,18 @@ void TextBox::ShowContextMenu(LPARAM place) {
         GetWindowRect(hwnd_, &box);
         at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
-    const Snapshot now = Current();
-    const bool selected = now.selectionStart != now.selectionEnd;
+    DWORD start = 0;
+    DWORD end = 0;
+    Original(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool selected = start != end;
     const bool editable = !ReadOnly();
-    const bool allSelected = now.selectionStart == 0 && now.selectionEnd == now.text.size();
+    const bool allSelected = start == 0 && end == static_cast<DWORD>(Original(WM_GETTEXTLENGTH, 0, 0));
     const struct {
         UINT command;  // 0: a separator
         const wchar_t* text;
         bool enabled;
     } items[] = {
-        {WM_UNDO, L"&Undo", UndoAllowed()},
+        {WM_UNDO, L"&Undo", runtime_.CanStepHistory(place_, false)},
         {0, nullptr, false},
         {WM_CUT, L"Cu&t", editable && selected},
         {WM_COPY, L"&Copy", selected},
@@ -393,32 +368,4 @@ void TextBox::ShowContextMenu(LPARAM place) {
     } else if (chosen != 0) {
         SendMessageW(hwnd_, chosen, 0, 0);
     }
-}
-
-bool TextBox::UndoAllowed() {
-    const std::optional<BoxHistory::Step> target = history_.Next(false);
-    const Text now = OwnText();
-    return target && admission_(now, EntryRoute::History, {0, now.size(), target->text}).has_value();
-}
-
-// What a single-line box sends for a change; a multi-line one stays silent
-// when its whole text is set.
-void TextBox::NotifyChange() {
-    SendMessageW(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), EN_CHANGE),
-                 reinterpret_cast<LPARAM>(hwnd_));
-}
-
-TextBox::Snapshot TextBox::Current() {
-    Snapshot snapshot{OwnText(), 0, 0};
-    Original(EM_GETSEL, reinterpret_cast<WPARAM>(&snapshot.selectionStart),
-             reinterpret_cast<LPARAM>(&snapshot.selectionEnd));
-    return snapshot;
-}
-
-Text TextBox::OwnText() {
-    Text text(static_cast<std::size_t>(Original(WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
-    const auto length =
-        static_cast<std::size_t>(Original(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(std::min(length, text.size() - 1));
-    return text;
 }

@@ -80,3 +80,10 @@ void SetClipboardText(HWND owner, std::u16string_view text) {
         GlobalFree(memory);
     }
 }
+
+bool MenuOpen() {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &thread) &&
+           (thread.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}

@@ -19,6 +19,9 @@ Text ClipboardText(HWND owner);
 // Puts `text` on the clipboard; a clipboard held open elsewhere keeps its own.
 void SetClipboardText(HWND owner, std::u16string_view text);
 
+// Whether a menu's loop runs on this thread (a context menu, the window menu).
+bool MenuOpen();
+
 // A failed Win32 call is a run-time error, described with the system's message.
 [[noreturn]] void ThrowLastError(const char* call);
 

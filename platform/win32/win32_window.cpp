@@ -23,6 +23,8 @@ namespace {
 constexpr wchar_t kFormClass[] = L"BrenloForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kIconResource = 1;
+// Asks the open message to close again, until it has.
+constexpr UINT_PTR kCloseMessageTimer = 1;
 
 thread_local WindowTable<Win32Window*> forms;
 
@@ -112,7 +114,7 @@ BOOL CALLBACK CloseMessageOf(HWND window, LPARAM owner) {
 
 Win32Window::Win32Window(const FormDescription& description, std::u16string_view messageTitle, DensitySource densityOf)
     : description_(description),
-      runtime_(description, *this, messageTitle),
+      runtime_(description, *this, messageTitle, kWindowsConventions),
       densityOf_(densityOf != nullptr ? densityOf : SystemDensityOf) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProcedure);
@@ -180,12 +182,7 @@ void Win32Window::CreateControl(const ControlDescription& control, std::size_t p
     }
     std::unique_ptr<TextBox> textBox;
     if (control.kind == ControlClass::TextBox) {
-        textBox = std::make_unique<TextBox>(
-            hwnd,
-            [this, place](std::u16string_view text, EntryRoute route, TextEdit proposed) {
-                return runtime_.Admit(place, text, route, std::move(proposed));
-            },
-            control.maxLength, [this, place](bool readOnly) { runtime_.ReadOnlyChanged(place, readOnly); });
+        textBox = std::make_unique<TextBox>(hwnd, runtime_, place, control.maxLength);
     }
     // A label needs nothing: the system names a static control by its caption.
     if (control.kind != ControlClass::Label) {
@@ -287,9 +284,10 @@ void Win32Window::MoveFocus(bool backwards) {
     }
 }
 
+// The run time keeps the history: every kind of write is the same to the control.
 void Win32Window::ReplaceInBox(std::size_t control, std::size_t from, std::size_t to, std::u16string_view text,
-                               WriteKind kind) {
-    At(control).textBox->Write(from, to, text, kind);
+                               WriteKind /*kind*/) {
+    At(control).textBox->Write(from, to, text);
 }
 
 Text Win32Window::BoxText(std::size_t control) {
@@ -330,6 +328,9 @@ void Win32Window::ShowMessageBox(const Text& title, const Text& text) {
         shown = MessageBoxW(hwnd_, WideOf(text), WideOf(title), MB_OK);
         error = GetLastError();
     }
+    if (hwnd_ != nullptr) {
+        KillTimer(hwnd_, kCloseMessageTimer);
+    }
     // A message whose window went away while it was open, its own or the
     // main window, ended as OK ends it: that is not an error.
     if (shown == 0 && error != ERROR_INVALID_WINDOW_HANDLE && hwnd_ != nullptr && IsWindow(hwnd_)) {
@@ -353,8 +354,13 @@ void Win32Window::CloseWindow() {
     PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
+// A close that comes while the message is still being made finds no window
+// to close: the timer asks again until the message has returned.
 void Win32Window::CloseMessageBox() {
     EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
+    if (hwnd_ != nullptr) {
+        SetTimer(hwnd_, kCloseMessageTimer, 100, nullptr);
+    }
 }
 
 void Win32Window::RestoreFocus() {
@@ -373,7 +379,7 @@ void Win32Window::Notify(HWND child, WORD code) {
     if (code == EN_SETFOCUS) {
         runtime_.FocusEntered(found->place);
     } else if (found->textBox) {
-        runtime_.BoxEdited(found->place, WindowText(child));
+        runtime_.Reconcile(found->place);  // nothing to do after the run time's own write
     }
 }
 
@@ -451,7 +457,22 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         DensityChanged(wParam, lParam);
         return 0;
+    case WM_TIMER:
+        if (wParam == kCloseMessageTimer) {
+            EnumThreadWindows(GetCurrentThreadId(), CloseMessageOf, reinterpret_cast<LPARAM>(hwnd_));
+            return 0;
+        }
+        break;
     case WM_CLOSE:
+        // An open menu's loop (a box's context menu, over the window or over
+        // the message) would hold the loops below it, and take the quit,
+        // until the user dismissed it: it ends first, and the close comes
+        // again to the loop below, after the menu's end.
+        if (MenuOpen()) {
+            EndMenu();
+            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+            return 0;
+        }
         if (!runtime_.CloseRequested()) {
             return 0;
         }

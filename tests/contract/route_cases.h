@@ -105,8 +105,9 @@ inline constexpr RouteCase kRouteCases[] = {
      "EM_SETSEL keeps a place inside the text, and a page is written a whole value: nothing inserts past the end"},
     {"two Backspaces then undo", txtd(0), u"255", {3, 3}, Act::TwoBackspacesThenUndo, u"", u"255", 3},
     {"an input method's deletion of one half of a pair", txtd(1), u"1\U0001F600", {3, 3}, Act::ComposeDeletingBefore, u"", u"1", 1,
-     static_cast<std::uint8_t>(Window::PageInFirefox),
-     "Firefox's test input method composes only over the selection: it cannot take units before the caret"},
+     static_cast<std::uint8_t>(Window::PageInFirefox) | static_cast<std::uint8_t>(Window::Win32),
+     "Firefox's test input method composes only over the selection, and IMM32 replaces text outside a composition only "
+     "by a reconversion, which wine's input method never starts: neither can take units before the caret"},
     {"a pre-edit over the selection, cancelled", txtd(0), u"255", {0, 3}, Act::PreeditThenCancel, u"1", u"255", 0},
     {"a write behind the box's back, then a key", txtd(0), u"", {0, 0}, Act::BehindThenType, u"1234", u"123", 1},
 };

@@ -200,4 +200,96 @@ TEST_F(OutsideMessagesTest, PostedDestructionOfTheOpenMessageIsRefused) {
     EXPECT_EQ(Rows()[1], L"7 7") << "and the window takes writes again";
 }
 
+// Escape for a menu that nothing else ends, so that a fault fails the test
+// instead of holding it for ever; it marks the test failed.
+struct MenuRescue {
+    static inline bool needed = false;
+    static void CALLBACK Escape(HWND /*hwnd*/, UINT /*message*/, UINT_PTR /*timer*/, DWORD /*time*/) {
+        needed = true;
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+};
+
+struct MessageSearch {
+    HWND owner;
+    bool found;
+};
+
+// A callback of its own: the 32-bit build takes no lambda for a stdcall one.
+BOOL CALLBACK FindMessageOf(HWND window, LPARAM search) {
+    auto* searching = reinterpret_cast<MessageSearch*>(search);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    searching->found =
+        searching->found || (GetWindow(window, GW_OWNER) == searching->owner && std::wstring(name) == L"#32770");
+    return TRUE;
+}
+
+// Whether `owner` has a message open, as another program finds it.
+bool MessageOf(HWND owner) {
+    MessageSearch search{owner, false};
+    EnumWindows(FindMessageOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Another program opens a box's context menu (the system itself sends the
+// request only from this thread), perhaps over the open message, then closes
+// the window: the close must end the program whatever menus it asked for.
+TEST_F(OutsideMessagesTest, ACloseEndsTheProgramUnderAnotherProgramsContextMenus) {
+    enum class Act { SentMenu, PostedMenu };
+    const struct {
+        const char* what;
+        bool overMessage;       // the acts come while a message is open
+        std::vector<Act> acts;  // to rows 0, 1, ... in turn, then the close
+    } cases[] = {
+        {"a menu over the window", false, {Act::SentMenu}},
+        {"a second menu sent while the first is open", false, {Act::SentMenu, Act::SentMenu}},
+        {"a menu over the open message", true, {Act::SentMenu}},
+        // The close is sent, so it comes before the posted request.
+        {"a menu asked for behind the close of the open message", true, {Act::PostedMenu}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Win32Window window{BrenloWindow(), u"Brenlo"};
+        Brenlo windowCode{window.Runtime()};
+        window.Bind(windowCode);
+        window.Show(SW_SHOW);
+        const HWND handle = window.Handle();
+        const std::function<void()> send = [&] {
+            // After the message is there: a slow machine takes its time to make it.
+            for (int i = 0; i < 200 && each.overMessage && !MessageOf(handle); ++i) {
+                Sleep(50);
+            }
+            for (std::size_t row = 0; row < each.acts.size(); ++row) {
+                const HWND box = DecimalBox(handle, static_cast<int>(row));
+                if (each.acts[row] == Act::SentMenu) {
+                    SendMessageW(box, WM_CONTEXTMENU, 1, MAKELPARAM(20, 20));
+                    Sleep(300);
+                } else {
+                    PostMessageW(box, WM_CONTEXTMENU, 1, MAKELPARAM(20, 20));
+                }
+            }
+            SendMessageW(handle, WM_CLOSE, 0, 0);
+        };
+        HANDLE thread = CreateThread(nullptr, 0, ::Run, const_cast<std::function<void()>*>(&send), 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        MenuRescue::needed = false;
+        const UINT_PTR rescue = SetTimer(nullptr, 0, 15000, MenuRescue::Escape);
+        if (each.overMessage) {
+            window.Runtime().ShowMessage(u"Enter a number between 0 and 255.");
+        }
+        const DWORD end = GetTickCount() + 40000;
+        bool quit = false;
+        while (!quit && GetTickCount() < end) {
+            MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT);
+            quit = RunQueue();
+        }
+        KillTimer(nullptr, rescue);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        EXPECT_FALSE(MenuRescue::needed) << "the close left a menu open";
+        EXPECT_EQ(window.Handle(), nullptr) << "the close destroyed the window";
+    }
+}
+
 }  // namespace

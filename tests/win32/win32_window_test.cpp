@@ -815,13 +815,14 @@ public:
         return {start, end};
     }
     [[nodiscard]] Window Which() const override { return Window::Win32; }
-    [[nodiscard]] bool Carries(Act act) const override { return act < Act::TwoBackspacesThenUndo; }
+    [[nodiscard]] bool Carries(Act act) const override { return act != Act::ComposeDeletingBefore; }
     // As a program would: the place selected, then EM_REPLACESEL.
     void InsertFromOutside(Box box, std::size_t at, std::u16string_view text) override {
         const Text units(text);
         SendMessageW(Edit(box), EM_SETSEL, at, static_cast<LPARAM>(at));
         SendMessageW(Edit(box), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(units.c_str()));
     }
+    void WriteBehind(Box box, std::u16string_view text) override { WriteBehind(Edit(box), Text(text)); }
 
 private:
     // Children stand in tab order: picC, the five labels, txtd(0..2), txtH(0..2).
@@ -834,6 +835,8 @@ private:
     }
     void Character(char16_t unit) { SendMessageW(focus_, WM_CHAR, unit, 1); }
     void Compose(const Text& text);
+    void Preedit(const Text& text);
+    static void WriteBehind(HWND box, const Text& text);
     // A thread timer: it fires in the message box's own loop.
     static void CALLBACK ActInMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
         KillTimer(nullptr, timer);
@@ -915,11 +918,46 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
         Character(0x1A);
         break;
     case Act::TwoBackspacesThenUndo:
+        Character(u'\b');
+        Character(u'\b');
+        Character(0x1A);  // Ctrl+Z
+        break;
     case Act::ComposeDeletingBefore:
+        break;  // not carried (Carries)
     case Act::PreeditThenCancel:
+        Preedit(text);
+        break;
     case Act::BehindThenType:
-        break;  // not carried yet (Carries)
+        WriteBehind(focus_, text);
+        SendMessageW(focus_, WM_KEYDOWN, VK_END, 1);
+        Character(u'5');
+        break;
     }
+}
+
+// Into the edit control's own buffer, through the handle that EM_GETHANDLE
+// gives; the same buffer is then handed back (EM_SETHANDLE), so that the
+// control reads its new length (wine's keeps the old one until then). No
+// route that the box knows announces the new text.
+void Win32Driver::WriteBehind(HWND box, const Text& text) {
+    const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(box, EM_GETHANDLE, 0, 0));
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_GT(LocalSize(buffer), (text.size() + 1) * sizeof(char16_t)) << "no room in the control's buffer";
+    auto* units = static_cast<char16_t*>(LocalLock(buffer));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
+    LocalUnlock(buffer);
+    SendMessageW(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+}
+
+// An input method's pre-edit of `text` over the selection, which the user
+// then cancels.
+void Win32Driver::Preedit(const Text& text) {
+    HIMC context = ImmGetContext(focus_);
+    ASSERT_NE(context, nullptr);
+    ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
+                             static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr, 0);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ImmReleaseContext(focus_, context);
 }
 
 // An input method's commit, as the system's own input method ends a
