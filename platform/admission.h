@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -81,6 +80,3 @@ struct BoxRules {
 // CR LF put in, left or taken away.
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed);
 
-// A box's own admission, as a backend's control asks it of the run time:
-// Admit by the box's rules, and nothing while the window takes no edit.
-using BoxAdmission = std::function<std::optional<TextEdit>(std::u16string_view text, EntryRoute route, TextEdit)>;

@@ -28,11 +28,6 @@ void BoxDocument::Write(WriteKind kind, const Text& text, Selection selection) {
     history_.Written(kind, selection_);
 }
 
-void BoxDocument::Reported(std::u16string_view text) {
-    text_.assign(text);
-    Select(selection_);
-}
-
 void BoxDocument::TakeStep(bool redo) {
     std::optional<BoxHistory::Step> step = history_.Next(redo);
     if (!step) {

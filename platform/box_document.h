@@ -29,14 +29,13 @@ public:
     // does to the history.
     void Write(WriteKind kind, const Text& text, Selection selection);
 
-    // The text that a window which admits and records its edits itself
-    // reports after one: taken as it is, with no step.
-    void Reported(std::u16string_view text);
-
     // An input method's pre-edit is open: the control may show text that is
     // not the box's.
     [[nodiscard]] bool IsComposing() const { return composing_; }
     void SetComposing(bool open) { composing_ = open; }
+
+    // Leaves nothing to undo or redo.
+    void ForgetHistory() { history_.Written(WriteKind::Own, selection_); }
 
     // What an undo, or a redo, would bring back.
     [[nodiscard]] std::optional<BoxHistory::Step> NextStep(bool redo) const { return history_.Next(redo); }

@@ -289,6 +289,12 @@ bool FormRuntime::StepHistory(std::size_t control, bool redo) {
     return true;
 }
 
+void FormRuntime::ForgetHistory(std::size_t control) {
+    if (BoxSlot* slot = SlotAt(control)) {
+        slot->document.ForgetHistory();
+    }
+}
+
 bool FormRuntime::CanStepHistory(std::size_t control, bool redo) {
     const BoxSlot* slot = SlotAt(control);
     if (slot == nullptr) {
@@ -316,24 +322,6 @@ void FormRuntime::Show(const BoxSlot& slot, const TextEdit& edit) {
         native_.ReplaceInBox(slot.control, edit.from, edit.to, edit.inserted, WriteKind::Edit);
     }
     native_.SelectInBox(slot.control, slot.document.GetSelection());
-}
-
-void FormRuntime::BoxEdited(std::size_t control, std::u16string_view text) {
-    BoxSlot* slot = SlotAt(control);
-    // The window's own write raises its Change itself, inside SetText.
-    if (slot == nullptr || writing_ == control || stopped_ || text == slot->document.GetText()) {
-        return;
-    }
-    if (messageOpen_) {
-        // A toolkit that changes a box before it asks (an assistive tool's
-        // write on Qt) hears no; the box gets back the text the code saw.
-        const TextEdit back = DifferenceOf(text, slot->document.GetText());
-        const ScopedValue writing(writing_, control);
-        native_.ReplaceInBox(control, back.from, back.to, back.inserted, WriteKind::PutBack);
-        return;
-    }
-    slot->document.Reported(text);
-    Changed(*slot);
 }
 
 void FormRuntime::Changed(const BoxSlot& slot) {

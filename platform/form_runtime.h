@@ -43,12 +43,6 @@ public:
 
     void Bind(FormCode& code) { code_ = &code; }
 
-    // What of a proposed edit of a box's `text` goes in, by the box's rules
-    // in the description: nothing while a message is open (nothing else
-    // changes then) or once the code has stopped. Every route of every
-    // backend asks here before it changes a box.
-    [[nodiscard]] std::optional<TextEdit> Admit(std::size_t control, std::u16string_view text, EntryRoute route,
-                                                TextEdit proposed) const;
     // The transaction of an edit by `route`, as the backend translated it:
     // Admit by the box's rules, the document takes it (its text, the caret
     // after it, the undo step), the control is written and selected, and the
@@ -65,6 +59,8 @@ public:
     bool Cut(std::size_t control, std::size_t from, std::size_t to);
     // An undo or a redo step of the box's history, as Admit lets it in.
     bool StepHistory(std::size_t control, bool redo);
+    // Another program empties the box's undo history (EM_EMPTYUNDOBUFFER).
+    void ForgetHistory(std::size_t control);
     // Whether that step would act now, for a control's menu and for a
     // program that asks (EM_CANUNDO); it changes nothing.
     [[nodiscard]] bool CanStepHistory(std::size_t control, bool redo);
@@ -93,14 +89,6 @@ public:
     // The user's selection in a box, as the backend reports it.
     void Select(std::size_t control, Selection selection);
 
-    // A window that still admits and records its edits itself reports a
-    // box's text after an edit by any route, once the edit was admitted. A
-    // Change follows if the text differs from what the code last saw; the
-    // run time's own writes raise theirs in SetText. An edit of a box
-    // without the focus (another program's or an assistive tool's) is led
-    // by that box's column, as if the user had moved there and typed; the
-    // box with the focus leads again afterwards.
-    void BoxEdited(std::size_t control, std::u16string_view text);
     // The backend reports that a control took the focus. GotFocus runs only
     // when the focus came from another control, not when it merely came back
     // (the window reactivated, a message closed).
@@ -153,6 +141,11 @@ private:
         const EventBinding* onGotFocus = nullptr;
     };
 
+    // What of a proposed edit of a box's `text` goes in, by the box's rules
+    // in the description: nothing while a message is open (nothing else
+    // changes then) or once the code has stopped. Every edit asks here.
+    [[nodiscard]] std::optional<TextEdit> Admit(std::size_t control, std::u16string_view text, EntryRoute route,
+                                                TextEdit proposed) const;
     BoxSlot& SlotOf(Box box);
     [[nodiscard]] const BoxSlot& SlotOf(Box box) const;
     [[noreturn]] void ThrowNoSuchBox(Box box) const;

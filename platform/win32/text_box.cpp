@@ -156,9 +156,15 @@ std::optional<LRESULT> TextBox::HandleEdit(UINT message, WPARAM wParam, LPARAM l
     case EM_REPLACESEL: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
         ReportSelection();
-        runtime_.EditSelection(place_, EntryRoute::Outside, units != nullptr ? units : u"");
+        // Asked to be beyond undo: nothing is left to undo once it went in.
+        if (runtime_.EditSelection(place_, EntryRoute::Outside, units != nullptr ? units : u"") && !wParam) {
+            runtime_.ForgetHistory(place_);
+        }
         return 0;
     }
+    case EM_EMPTYUNDOBUFFER:
+        runtime_.ForgetHistory(place_);
+        return 0;
     case WM_KEYDOWN:
         return HandleKey(wParam);
     case WM_SYSKEYDOWN:

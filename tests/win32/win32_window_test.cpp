@@ -630,6 +630,24 @@ TEST_F(Win32WindowUndoTest, TypingInARowIsOneStepAndAWriteByTheOtherColumnLeaves
     EXPECT_EQ(Texts(2), u"12|C");  // as the hex box's edit left it
 }
 
+// Another program's write asked to be beyond undo, or an emptied undo buffer, leaves nothing to undo.
+TEST_F(Win32WindowUndoTest, AWriteBeyondUndoAndAnEmptiedBufferLeaveNothingToUndo) {
+    HWND decimal = Box(BoxArray::txtd, 0);
+    SetFocus(decimal);
+    SendMessageW(decimal, EM_SETSEL, 0, -1);
+    SendMessageW(decimal, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"12"));
+    ASSERT_EQ(Texts(0), u"12|C");
+    EXPECT_TRUE(SendMessageW(decimal, EM_CANUNDO, 0, 0)) << "a write that may be undone";
+    SendMessageW(decimal, EM_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_FALSE(SendMessageW(decimal, EM_CANUNDO, 0, 0));
+    SendMessageW(decimal, EM_SETSEL, 0, -1);
+    SendMessageW(decimal, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"7"));
+    ASSERT_EQ(Texts(0), u"7|7");
+    EXPECT_FALSE(SendMessageW(decimal, EM_CANUNDO, 0, 0));
+    SendMessageW(decimal, WM_UNDO, 0, 0);
+    EXPECT_EQ(Texts(0), u"7|7");
+}
+
 // The context menu's Undo is enabled exactly when Ctrl+Z would act, and does what it does.
 TEST_F(Win32WindowUndoTest, TheContextMenusUndoIsEnabledExactlyWhenCtrlZWouldAct) {
     HWND hex = Box(BoxArray::txtH, 1);
