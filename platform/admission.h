@@ -79,4 +79,3 @@ struct BoxRules {
 // outside the text refused, and never one half of a surrogate pair or of a
 // CR LF put in, left or taken away.
 std::optional<TextEdit> Admit(BoxRules box, std::u16string_view text, EntryRoute route, TextEdit proposed);
-
