@@ -425,8 +425,7 @@ var brenloPage = (function () {
     ready: function () {
       started = true;
       brenloHold.changes = function () { return ask('brenlo_change_count', []); };
-      // Once the program's start has returned, before any other task.
-      queueMicrotask(handOverHeld);
+      setTimeout(handOverHeld, 0);
     },
 
     text: viewOf,
