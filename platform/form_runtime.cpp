@@ -211,9 +211,12 @@ bool FormRuntime::Compose(std::size_t control, Text commit, std::ptrdiff_t repla
     }
     // A range before the text, or past any text's end, is left outside it for
     // Admit to refuse.
+    // Measured without overflow: an input method is another process.
     const std::size_t start = slot->document.Selected({}).from;
-    const bool before = replacementStart < 0 && static_cast<std::size_t>(-replacementStart) > start;
-    const std::size_t from = before ? SIZE_MAX : start + static_cast<std::size_t>(replacementStart);
+    const std::size_t distance = replacementStart < 0 ? static_cast<std::size_t>(-(replacementStart + 1)) + 1
+                                                      : static_cast<std::size_t>(replacementStart);
+    const bool outside = replacementStart < 0 ? distance > start : distance > SIZE_MAX - start;
+    const std::size_t from = outside ? SIZE_MAX : replacementStart < 0 ? start - distance : start + distance;
     const std::size_t to = replacementLength > SIZE_MAX - from ? SIZE_MAX : from + replacementLength;
     const EntryRoute route = commit.empty() ? EntryRoute::Deleted : EntryRoute::Composed;
     return Edit(control, route, {from, to, std::move(commit)});

@@ -172,6 +172,12 @@ TEST_F(FormRuntimeTest, AnInputMethodsRangeOutsideTheTextIsRefused) {
     window.Select(txtd(0), {1, 1});
     EXPECT_FALSE(window.Compose(txtd(0), u"7", -2, 1)) << "before the text";
     EXPECT_FALSE(window.Compose(txtd(0), u"7", 1, SIZE_MAX)) << "a length past any end";
+    EXPECT_FALSE(window.Compose(txtd(0), u"7", PTRDIFF_MIN, 1)) << "the farthest place before";
+    EXPECT_FALSE(window.Compose(txtd(0), u"7", PTRDIFF_MAX, 1)) << "the farthest place after";
+    EXPECT_TRUE(window.Compose(txtd(0), {}, -1, 1)) << "the unit before the caret";
+    EXPECT_EQ(window.TextOf(txtd(0)), u"55");
+    window.Put(txtd(0), u"255");
+    window.Select(txtd(0), {1, 1});
     EXPECT_EQ(window.TextOf(txtd(0)), u"255");
     EXPECT_TRUE(window.Compose(txtd(0), u"7", 0, 1)) << "the unit after the caret";
     EXPECT_EQ(window.TextOf(txtd(0)), u"275");
