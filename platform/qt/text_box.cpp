@@ -25,8 +25,11 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -50,39 +53,21 @@ bool TypesText(const QKeyEvent& event) {
 
 // The key as the run time's key table names it, with the modifiers held.
 KeyPress KeyPressOf(const QKeyEvent& event) {
-    EditKey key = EditKey::Other;
-    switch (event.key()) {
-    case Qt::Key_Backspace:
-        key = EditKey::Backspace;
-        break;
-    case Qt::Key_Delete:
-        key = EditKey::Delete;
-        break;
-    case Qt::Key_Insert:
-        key = EditKey::Insert;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        key = EditKey::Enter;
-        break;
-    case Qt::Key_K:
-        key = EditKey::K;
-        break;
-    case Qt::Key_V:
-        key = EditKey::V;
-        break;
-    case Qt::Key_X:
-        key = EditKey::X;
-        break;
-    case Qt::Key_Y:
-        key = EditKey::Y;
-        break;
-    case Qt::Key_Z:
-        key = EditKey::Z;
-        break;
-    default:
-        break;
-    }
+    static constexpr std::pair<int, EditKey> kKeys[] = {
+        {Qt::Key_Backspace, EditKey::Backspace},
+        {Qt::Key_Delete, EditKey::Delete},
+        {Qt::Key_Insert, EditKey::Insert},
+        {Qt::Key_Return, EditKey::Enter},
+        {Qt::Key_Enter, EditKey::Enter},
+        {Qt::Key_K, EditKey::K},
+        {Qt::Key_V, EditKey::V},
+        {Qt::Key_X, EditKey::X},
+        {Qt::Key_Y, EditKey::Y},
+        {Qt::Key_Z, EditKey::Z},
+    };
+    const auto named = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                    [&event](const auto& entry) { return entry.first == event.key(); });
+    const EditKey key = named != std::end(kKeys) ? named->second : EditKey::Other;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     return {key, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
             modifiers.testFlag(Qt::AltModifier)};

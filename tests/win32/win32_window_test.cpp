@@ -852,8 +852,7 @@ private:
         return child;
     }
     void Character(char16_t unit) { SendMessageW(focus_, WM_CHAR, unit, 1); }
-    void Compose(const Text& text);
-    void Preedit(const Text& text);
+    void Composition(const Text& text, DWORD ending);
     static void WriteBehind(HWND box, const Text& text);
     // A thread timer: it fires in the message box's own loop.
     static void CALLBACK ActInMessage(HWND /*hwnd*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
@@ -903,7 +902,7 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
         SendMessageW(focus_, WM_PASTE, 0, 0);
         break;
     case Act::Compose:
-        Compose(text);
+        Composition(text, CPS_COMPLETE);
         break;
     case Act::Outside:
     case Act::ReadOnlyThenOutside:
@@ -943,7 +942,7 @@ void Win32Driver::Carry(Act act, std::u16string_view input) {
     case Act::ComposeDeletingBefore:
         break;  // not carried (Carries)
     case Act::PreeditThenCancel:
-        Preedit(text);
+        Composition(text, CPS_CANCEL);
         break;
     case Act::BehindThenType:
         WriteBehind(focus_, text);
@@ -967,25 +966,15 @@ void Win32Driver::WriteBehind(HWND box, const Text& text) {
     SendMessageW(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
 }
 
-// An input method's pre-edit of `text` over the selection, which the user
-// then cancels.
-void Win32Driver::Preedit(const Text& text) {
+// An input method's pre-edit of `text` over the selection, ended as
+// `ending` says: CPS_COMPLETE commits it, as the system's own input method
+// does, and CPS_CANCEL is the user's cancel.
+void Win32Driver::Composition(const Text& text, DWORD ending) {
     HIMC context = ImmGetContext(focus_);
     ASSERT_NE(context, nullptr);
     ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
                              static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr, 0);
-    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
-    ImmReleaseContext(focus_, context);
-}
-
-// An input method's commit, as the system's own input method ends a
-// composition: the text becomes the result at once.
-void Win32Driver::Compose(const Text& text) {
-    HIMC context = ImmGetContext(focus_);
-    ASSERT_NE(context, nullptr);
-    ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<char16_t*>(text.c_str()),
-                             static_cast<DWORD>(text.size() * sizeof(char16_t)), nullptr, 0);
-    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, ending, 0);
     ImmReleaseContext(focus_, context);
 }
 
