@@ -73,10 +73,10 @@ KeyPress KeyPressOf(const QKeyEvent& event) {
             modifiers.testFlag(Qt::AltModifier)};
 }
 
-// A text as the box is offered it: the document's own line breaks and frame
-// marks count as CR LF, as they would once in the document.
+// A text as the box is offered it, unchanged: Admit decides what is a line
+// break, on every window.
 Text Offered(const QString& text) {
-    return UnitsOf(DocumentTextOf(text));
+    return text.toStdU16String();
 }
 
 }  // namespace
